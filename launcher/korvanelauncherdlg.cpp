@@ -1,0 +1,257 @@
+// CKorvaneLauncherDlg: layout, "start.cfg" writing and program starting of
+// the launcher's dialog.
+
+#include "korvanelauncherdlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace {
+
+const char *const MessageTitle = "KorvaneLauncher";
+
+// Where the dialog opens and how big its client area is, in dialog units.
+const QPoint DialogOrigin(100, 100);
+const QSize DialogSize(237, 142);
+
+// One resolution choice: its radio button and the line "start.cfg" gets.
+struct ResolutionLine {
+    int nId;
+    const char *pszLine;
+};
+
+const ResolutionLine ResolutionLines[] = {
+    {CKorvaneLauncherDlg::IDC_RES_800, "<Resolution><X>800<#X><Y>600<#Y><#Resolution>"},
+    {CKorvaneLauncherDlg::IDC_RES_1024, "<Resolution><X>1024<#X><Y>768<#Y><#Resolution>"},
+    {CKorvaneLauncherDlg::IDC_RES_1600, "<Resolution><X>1600<#X><Y>1200<#Y><#Resolution>"},
+};
+
+// Gives a control its id as object name and its place in dialog units.
+template <typename TWidget>
+TWidget *Place(const CKorvaneLauncherDlg *pDlg, TWidget *pWidget, int nId, const QRect &rUnits)
+{
+    if (nId != 0)
+        pWidget->setObjectName(QString::number(nId));
+    pWidget->setGeometry(pDlg->MapDialogRect(rUnits));
+    return pWidget;
+}
+
+} // namespace
+
+CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
+    : QDialog(pParent, Qt::Window | Qt::FramelessWindowHint),
+      m_hIcon(QStringLiteral(":/launcher/icon.png"))
+{
+    setWindowTitle(QStringLiteral("KorvaneLauncher"));
+
+    // Creation order is the tab order and the stacking order: each group box
+    // comes before the controls drawn over it.
+    m_pBanner = new QLabel(this);
+    const QPixmap banner(QStringLiteral(":/launcher/banner.bmp"));
+    m_pBanner->setObjectName(QStringLiteral("banner"));
+    m_pBanner->setPixmap(banner);
+    // The picture keeps the bitmap's own size; where the font makes its
+    // rectangle larger than the bitmap, it sits in the rectangle's middle.
+    const QRect bannerRect = MapDialogRect(QRect(7, 7, 223, 57));
+    const QPoint bannerSlack(qMax(0, bannerRect.width() - banner.width()) / 2,
+                             qMax(0, bannerRect.height() - banner.height()) / 2);
+    m_pBanner->setGeometry(QRect(bannerRect.topLeft() + bannerSlack, banner.size()));
+
+    m_pResolutionGroup = Place(this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
+                               QRect(7, 64, 139, 53));
+    m_pResolutionGroup->setObjectName(QStringLiteral("resolutionGroup"));
+    m_btn800 = Place(this, new QRadioButton(QStringLiteral("800 * 600"), this), IDC_RES_800,
+                     QRect(15, 75, 48, 10));
+    m_btn1024 = Place(this, new QRadioButton(QStringLiteral("1024 * 768"), this), IDC_RES_1024,
+                      QRect(15, 89, 52, 10));
+    m_btn1600 = Place(this, new QRadioButton(QStringLiteral("1600 * 1200"), this), IDC_RES_1600,
+                      QRect(15, 103, 56, 10));
+    m_pResolutionButtons = new QButtonGroup(this);
+    m_pResolutionButtons->addButton(m_btn800, IDC_RES_800);
+    m_pResolutionButtons->addButton(m_btn1024, IDC_RES_1024);
+    m_pResolutionButtons->addButton(m_btn1600, IDC_RES_1600);
+
+    m_pFullScreenCheck = Place(this, new QCheckBox(QStringLiteral("FullScreen"), this),
+                               IDC_FULLSCREEN, QRect(81, 77, 49, 10));
+    m_pApply = Place(this, new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY,
+                     QRect(81, 96, 60, 14));
+    m_pQuit = Place(this, new QPushButton(QStringLiteral("QUIT"), this), IDOK_QUIT,
+                    QRect(7, 118, 139, 16));
+    m_pQuit->setDefault(true);
+
+    m_pToolGroup = Place(this, new QGroupBox(QStringLiteral("Tool and SDK"), this), 0,
+                         QRect(149, 64, 81, 71));
+    m_pToolGroup->setObjectName(QStringLiteral("toolGroup"));
+    m_pStartEditor = Place(this, new QPushButton(QStringLiteral("Particul Engine"), this),
+                           IDC_START_EDITOR, QRect(159, 76, 59, 14));
+    m_pStartInterface = Place(this, new QPushButton(QStringLiteral("Interface"), this),
+                              IDC_START_INTERFACE, QRect(159, 94, 59, 14));
+    m_pStartConverter = Place(this, new QPushButton(QStringLiteral("Terrafold "), this),
+                              IDC_START_CONVERTER, QRect(159, 113, 59, 14));
+    // The two outside tools are not delivered with the toolset.
+    m_pStartInterface->setEnabled(false);
+    m_pStartConverter->setEnabled(false);
+
+    connect(m_pApply, &QPushButton::clicked, this, &CKorvaneLauncherDlg::OnApply);
+    connect(m_pQuit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pStartEditor, &QPushButton::clicked, this, &CKorvaneLauncherDlg::OnStartEditor);
+    connect(m_pStartInterface, &QPushButton::clicked, this,
+            &CKorvaneLauncherDlg::OnStartInterfaceTool);
+    connect(m_pStartConverter, &QPushButton::clicked, this, &CKorvaneLauncherDlg::OnStartConverter);
+
+    setFixedSize(MapDialogRect(QRect(QPoint(0, 0), DialogSize)).size());
+    const QScreen *pScreen = screen();
+    const QPoint origin = pScreen ? pScreen->availableGeometry().topLeft() : QPoint(0, 0);
+    move(origin + MapDialogRect(QRect(DialogOrigin, QSize(0, 0))).topLeft());
+
+    m_sProgramFolder = QCoreApplication::applicationDirPath();
+    OnInitDialog();
+}
+
+QRect CKorvaneLauncherDlg::MapDialogRect(const QRect &rDialogUnits) const
+{
+    // The desktop's user-interface font stands in for the template's 8-point
+    // dialog font: four horizontal units to its average character width,
+    // eight vertical units to its height. The average is taken over the Latin
+    // letters, as dialog units are defined, rather than from the font's own
+    // figure, which runs narrow for many fonts and would cut captions off.
+    // The units stay fractional so the layout follows the font closely.
+    const QFontMetricsF metrics(font());
+    const qreal fBaseX =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const qreal fBaseY = metrics.height();
+    // Edges are mapped rather than sizes, so controls that touch in dialog
+    // units still touch in pixels.
+    auto mapX = [fBaseX](int x) { return qRound(x * fBaseX / 4.0); };
+    auto mapY = [fBaseY](int y) { return qRound(y * fBaseY / 8.0); };
+    const int nLeft = mapX(rDialogUnits.x());
+    const int nTop = mapY(rDialogUnits.y());
+    return QRect(nLeft, nTop, mapX(rDialogUnits.x() + rDialogUnits.width()) - nLeft,
+                 mapY(rDialogUnits.y() + rDialogUnits.height()) - nTop);
+}
+
+void CKorvaneLauncherDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+    m_pFullScreenCheck->setChecked(m_bFullScreen);
+    m_btn800->setChecked(true);
+}
+
+QString CKorvaneLauncherDlg::ConfigText() const
+{
+    QString sText;
+    for (const ResolutionLine &line : ResolutionLines) {
+        if (m_pResolutionButtons->button(line.nId)->isChecked())
+            sText += QLatin1String(line.pszLine) + QLatin1Char('\n');
+    }
+    sText += m_bFullScreen ? QStringLiteral("<FullScreen>1<#FullScreen>\n")
+                           : QStringLiteral("<FullScreen>0<#FullScreen>\n");
+    return sText;
+}
+
+void CKorvaneLauncherDlg::OnApply()
+{
+    m_bFullScreen = m_pFullScreenCheck->isChecked();
+
+    const QString sFolder = m_sConfigFolder.isEmpty() ? QDir::currentPath() : m_sConfigFolder;
+    const QString sPath = QDir(sFolder).absoluteFilePath(QLatin1String(ConfigFileName));
+    const QByteArray text = ConfigText().toLatin1();
+
+    // The new settings go to a temporary file that replaces "start.cfg" only
+    // once complete, so a full disk or a crash never leaves the engine a
+    // half-written file. Unbuffered, because QSaveFile::commit() does not
+    // notice a failure of the buffer flush it makes itself and would put a
+    // truncated file in place; each write is checked here instead.
+    QSaveFile file(sPath);
+    bool bSaved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    qint64 nDone = 0;
+    while (bSaved && nDone < text.size()) {
+        const qint64 nWritten = file.write(text.constData() + nDone, text.size() - nDone);
+        bSaved = nWritten > 0;
+        nDone += qMax<qint64>(nWritten, 0);
+    }
+    QString sReason = file.errorString();
+    if (bSaved) {
+        bSaved = file.commit();
+        sReason = file.errorString();
+    } else {
+        file.cancelWriting();
+    }
+    if (!bSaved) {
+        // Unsaved settings must not pass unnoticed: the engine would start
+        // with the old ones.
+        ShowMessage(QLatin1String(MessageTitle),
+                    tr("The settings could not be saved to \"%1\":\n%2")
+                        .arg(QDir::toNativeSeparators(sPath), sReason));
+    }
+}
+
+QString CKorvaneLauncherDlg::FindProgram(const QString &sName) const
+{
+    if (!m_sProgramFolder.isEmpty()) {
+        const QFileInfo beside(QDir(m_sProgramFolder).filePath(sName));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
+    const QString sFound = QStandardPaths::findExecutable(sName);
+    // A relative PATH entry gives a relative result; the started program
+    // must not depend on a second search.
+    return sFound.isEmpty() ? QString() : QFileInfo(sFound).absoluteFilePath();
+}
+
+void CKorvaneLauncherDlg::StartProgram(const QString &sName)
+{
+    const QString sPath = FindProgram(sName);
+    if (sPath.isEmpty()) {
+        ShowMessage(QLatin1String(MessageTitle),
+                    tr("Cannot start %1: it was found neither beside the launcher nor on the "
+                       "search path.")
+                        .arg(sName));
+        return;
+    }
+    // Started directly, without a shell and without arguments; it inherits
+    // the launcher's working directory, from which the editor finds its
+    // textures. The process object goes away at once: no handle is kept.
+    QProcess process;
+    process.setProgram(sPath);
+    process.setArguments({});
+    if (!process.startDetached()) {
+        ShowMessage(QLatin1String(MessageTitle),
+                    tr("Cannot start %1 (%2):\n%3")
+                        .arg(sName, QDir::toNativeSeparators(sPath), process.errorString()));
+    }
+}
+
+void CKorvaneLauncherDlg::OnStartEditor()
+{
+    StartProgram(QLatin1String(EditorProgram));
+}
+
+void CKorvaneLauncherDlg::OnStartInterfaceTool()
+{
+    StartProgram(QLatin1String(InterfaceToolProgram));
+}
+
+void CKorvaneLauncherDlg::OnStartConverter()
+{
+    StartProgram(QLatin1String(ConverterProgram));
+}
+
+void CKorvaneLauncherDlg::ShowMessage(const QString &sTitle, const QString &sText)
+{
+    QMessageBox::warning(this, sTitle, sText);
+}
