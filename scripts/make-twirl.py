@@ -35,7 +35,7 @@ def intensity(u, v):
     arm = arm ** 2.5                       # thin, bright arms
     fade = 1.0 - smoothstep(0.0, EDGE, r)  # exactly 0 at EDGE
     core = math.exp(-((r / CORE) ** 2))
-    return min(1.0, fade * (0.15 + 0.85 * arm) + 0.6 * core)
+    return min(1.0, fade * (0.15 + 0.85 * arm) + core)
 
 
 def bmp_bytes(size):
