@@ -63,7 +63,18 @@ public:
         m_position += got;
         return got == count;
     }
-    bool ReadU8(std::uint8_t &value) { return Read(&value, 1); }
+    bool ReadU8(std::uint8_t &value)
+    {
+        // Run-length decoders read byte by byte; getc stays in the buffer.
+        if (m_position >= m_size)
+            return false;
+        const int c = std::getc(m_file);
+        if (c == EOF)
+            return false;
+        ++m_position;
+        value = static_cast<std::uint8_t>(c);
+        return true;
+    }
     bool ReadU16(std::uint16_t &value)
     {
         unsigned char b[2];

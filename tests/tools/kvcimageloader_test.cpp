@@ -861,3 +861,29 @@ TEST(KvCImageLoader, LoadPPMOfAMissingFileNamesItAndThrows)
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], dir + "/missing.ppm");
 }
+
+// ---------------------------------------------------------------- fuzz seeds
+
+TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
+{
+    const struct {
+        const char *target;
+        bool (*load)(KvCImageLoader &, const std::string &);
+    } targets[] = {
+        {"fuzz_image_bmp", [](KvCImageLoader &l, const std::string &n) { return l.LoadBMP(n); }},
+        {"fuzz_image_tga", [](KvCImageLoader &l, const std::string &n) { return l.LoadTGA(n); }},
+        {"fuzz_image_pcx", [](KvCImageLoader &l, const std::string &n) { return l.LoadPCX(n); }},
+        {"fuzz_image_ppm", [](KvCImageLoader &l, const std::string &n) { return l.LoadPPM(n); }},
+    };
+    for (const auto &t : targets) {
+        int seeds = 0;
+        for (const auto &entry :
+             std::filesystem::directory_iterator(std::string(KORVANE_FUZZ_CORPUS) + "/" + t.target)) {
+            KvCImageLoader loader;
+            EXPECT_TRUE(t.load(loader, entry.path().parent_path() / entry.path().stem()))
+                << entry.path();
+            ++seeds;
+        }
+        EXPECT_GE(seeds, 3) << t.target;
+    }
+}
