@@ -250,7 +250,6 @@ int ScanIntegers(const std::string &text, std::int64_t *values, int count)
     return read;
 }
 
-
 }  // namespace
 
 KvCImageLoader::KvCImageLoader()
