@@ -58,7 +58,9 @@ std::string ReadWhole(const std::string &fileName)
     // A name with a zero inside would silently name another file.
     if (fileName.find('\0') != std::string::npos)
         throw KvCExpFileNotFound();
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a pipe would wait for a writer forever; on
+    // a regular file the flag changes nothing.
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
         throw KvCExpFileNotFound();
     try {
