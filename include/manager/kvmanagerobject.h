@@ -38,6 +38,7 @@ public:
 
     // The registry through which Add records objects; the caller keeps it alive.
     void SetManagerId(KvManagerId *managerId) { ManagerId = managerId; }
+    // The registry set last, or none.
     KvManagerId *GetManagerId() const { return ManagerId; }
 
 protected:
