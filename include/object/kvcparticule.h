@@ -5,10 +5,9 @@
 
 #include <climits>
 #include <cstdint>
-#include <vector>
-
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
+#include "object/kvctrajectory.h"
 
 class KvCParticule : public KvCObject3D {
 public:
@@ -95,7 +94,7 @@ public:
     int ColorB;
     int ColorA;
     int TextureId;                  // GL texture of a billboard; -1 none
-    std::vector<KvCVec3D> Trajectory;  // position at each age, 0 to TotalLife - 1
+    KvCTrajectory Trajectory;       // position at each age, 0 to TotalLife - 1
 
 private:
     void DrawPoint();

@@ -186,22 +186,19 @@ void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)
     KV_GUARD_BEGIN("void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)");
     if (start >= end)
         return;
-    // Exactly as many entries as ticks: trajectories are the bulk of an
-    // effect's memory, and growing by doubling would waste up to half of it.
-    const std::size_t first = Trajectory.size();
     const std::size_t count =
         static_cast<std::size_t>(static_cast<std::int64_t>(end) - static_cast<std::int64_t>(start));
-    Trajectory.reserve(first + count);
     const KvCVec3D g = ParticleGravity;
     const KvCVec3D v = ParticleVelocity;
     const KvCVec3D p = ParticlePosition;
-    for (std::int64_t t = start; t < end; ++t) {
+    Trajectory.Append(count, [&](std::size_t i) {
+        const std::int64_t t = start + static_cast<std::int64_t>(i);
         const float squared = static_cast<float>(t * t);
         const float ft = static_cast<float>(t);
-        Trajectory.emplace_back(ft * v.x + p.x - g.x * squared / 2000.0f,
-                                ft * v.y + p.y - g.y * squared / 2000.0f,
-                                ft * v.z + p.z - g.z * squared / 2000.0f);
-    }
+        return KvCVec3D(ft * v.x + p.x - g.x * squared / 2000.0f,
+                        ft * v.y + p.y - g.y * squared / 2000.0f,
+                        ft * v.z + p.z - g.z * squared / 2000.0f);
+    });
     KV_GUARD_END;
 }
 
