@@ -52,6 +52,20 @@ public:
     {
         return (*Blocks[i / BlockLength])[i % BlockLength];
     }
+    // Hints to the processor that position i will be read soon, in two steps
+    // taken a few particles apart: first the block table, then the position.
+    // Positions are scattered over a large heap, so drawing thousands of
+    // particles waits on memory unless it asks ahead. Out-of-range i is ignored.
+    void PrefetchTable(std::size_t i) const
+    {
+        if (i < Count)
+            Prefetch(Blocks.data() + i / BlockLength);
+    }
+    void PrefetchPosition(std::size_t i) const
+    {
+        if (i < Count)
+            Prefetch(&(*this)[i]);
+    }
     // Access that throws std::out_of_range past the last position.
     const KvCVec3D &at(std::size_t i) const;
 
@@ -85,6 +99,19 @@ public:
     void clear();
 
 private:
+    static void Prefetch(const void *address)
+    {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // GCC drops a __builtin_prefetch that sits behind a test like the
+        // ones above; the instruction itself cannot be dropped.
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
+#elif defined(__GNUC__)
+        __builtin_prefetch(address);
+#else
+        (void)address;
+#endif
+    }
+
     struct Block {
         KvCVec3D Entries[BlockLength];
         KvCVec3D &operator[](std::size_t i) { return Entries[i]; }

@@ -23,6 +23,10 @@ namespace {
 // enough that the vertex scratch stays in cache and its size stays constant.
 constexpr std::size_t BatchParticles = 1024;
 
+// How many particles ahead the billboard batch asks for trajectory memory:
+// enough to cover a trip to main memory while the particles between are filled.
+constexpr std::size_t PrefetchDistance = 8;
+
 // The emitter's angle rule: above 359 restarts at 0, below 0 gives 359 (the
 // rest of the step is not carried over: 355 + 10 gives 0).
 int WrapEmitAngle(std::int64_t angle)
@@ -182,6 +186,8 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
         for (; i < last && quads < BatchParticles; ++i) {
+            PrefetchTrajectory(i + 2 * PrefetchDistance, last, true);
+            PrefetchTrajectory(i + PrefetchDistance, last, false);
             const KvCParticule &p = Particles[i];
             if (!p.IsDrawable())
                 continue;
@@ -211,6 +217,20 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
         glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
     }
+}
+
+void KvCSystemeParticule::PrefetchTrajectory(std::size_t i, std::size_t last, bool table) const
+{
+    if (i >= last)
+        return;
+    const KvCParticule &p = Particles[i];
+    const std::int64_t age = p.GetAge();
+    if (age < 0)
+        return;
+    if (table)
+        p.Trajectory.PrefetchTable(static_cast<std::size_t>(age));
+    else
+        p.Trajectory.PrefetchPosition(static_cast<std::size_t>(age));
 }
 
 void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
