@@ -299,8 +299,9 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
         // in their last bits, far below the rasteriser's sub-pixel grid: the
         // pictures come out identical.
         EXPECT_EQ(c.differing, 0) << effect.name << " (largest difference " << c.largest << ")";
-        if (!effect.hasPoints)
+        if (!effect.hasPoints) {
             EXPECT_EQ(afterBatched, before) << effect.name << "\n" << afterBatched.Diff(before);
+        }
     }
 }
 
