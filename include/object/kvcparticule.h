@@ -78,6 +78,21 @@ public:
     // The streak's two ends for the current age and size s (before the translation by
     // the first end that drawing applies).
     void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const;
+    // The trajectory point of the current age; std::out_of_range when there is none.
+    const KvCVec3D &GetTrajectoryPosition() const
+    {
+        return Trajectory.at(static_cast<std::size_t>(GetAge()));
+    }
+    // The colour as drawn: each component cut to its low byte.
+    void GetColourBytes(unsigned char rgba[4]) const;
+
+    // Texture coordinates of the billboard corners, in drawing order.
+    static constexpr float BillboardTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // The GL state a billboard is drawn with (the colour aside), for this
+    // particle and for the system's batches alike.
+    static void SetBillboardState(int textureId);
+    // The GL state a streak is drawn with (the colour aside).
+    static void SetStreakState();
 
     KvCVec3D ParticlePosition;      // emission point; for kind 1 also the current position
     KvCVec3D ParticleVelocity;      // displacement per tick

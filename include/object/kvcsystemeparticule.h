@@ -188,7 +188,6 @@ private:
     void DrawParticles();
     void DrawBillboardRun(std::size_t first, std::size_t last);
     void DrawStreakRun(std::size_t first, std::size_t last);
-    void PrefetchTrajectory(std::size_t i, std::size_t last, bool table) const;
     void AgeParticles();
     void EmitParticles();
 

@@ -7,21 +7,9 @@
 #include <GL/gl.h>
 
 #include <cstddef>
-#include <stdexcept>
 
 #include "kvguard.h"
 #include "kvtypes.h"
-
-namespace {
-
-// glColor4ub with each colour cut to its low byte.
-void SetColour(int r, int g, int b, int a)
-{
-    glColor4ub(static_cast<GLubyte>(r & 0xFF), static_cast<GLubyte>(g & 0xFF),
-               static_cast<GLubyte>(b & 0xFF), static_cast<GLubyte>(a & 0xFF));
-}
-
-}  // namespace
 
 KvCParticule::KvCParticule()
     : TotalLife(0), ColorA(255), TextureId(-1)
@@ -87,6 +75,34 @@ void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
     p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
 }
 
+void KvCParticule::GetColourBytes(unsigned char rgba[4]) const
+{
+    rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
+    rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
+    rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
+    rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
+}
+
+void KvCParticule::SetBillboardState(int textureId)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+}
+
+void KvCParticule::SetStreakState()
+{
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glLineWidth(2.0f);
+}
+
 void KvCParticule::Draw()
 {
     KV_GUARD_BEGIN("void KvCParticule::Draw()");
@@ -113,7 +129,9 @@ void KvCParticule::DrawPoint()
     glPushMatrix();
     glTranslatef(ParticlePosition.x, ParticlePosition.y, ParticlePosition.z);
     ParticlePosition = ParticlePosition + ParticleVelocity;
-    SetColour(ColorR, ColorG, ColorB, ColorA);
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
     const GLfloat vertex[3] = {ParticlePosition.x, ParticlePosition.y, ParticlePosition.z};
     glBegin(GL_POINTS);
     glVertex3fv(vertex);
@@ -129,13 +147,10 @@ void KvCParticule::DrawStreak()
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glTranslatef(p0.x, p0.y, p0.z);
-    SetColour(ColorR, ColorG, ColorB, ColorA);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glLineWidth(2.0f);
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
+    SetStreakState();
     glBegin(GL_LINES);
     glVertex3f(p0.x, p0.y, p0.z);
     glVertex3f(p1.x, p1.y, p1.z);
@@ -149,10 +164,7 @@ void KvCParticule::DrawBillboard()
     const float s = GetCurrentSize();
     // Read the trajectory before touching GL: a bad age throws here and
     // leaves the matrix and attribute stacks as they were.
-    const std::int64_t age = GetAge();
-    if (age < 0 || static_cast<std::uint64_t>(age) >= Trajectory.size())
-        throw std::out_of_range("KvCParticule: age beyond the trajectory");
-    const KvCVec3D t = Trajectory[static_cast<std::size_t>(age)];
+    const KvCVec3D t = GetTrajectoryPosition();
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glTranslatef(t.x, t.y, t.z);
@@ -162,18 +174,14 @@ void KvCParticule::DrawBillboard()
     const KvCVec3D up(m[1], m[5], m[9]);
     KvCVec3D c[4];
     GetBillboardCorners(right, up, s, c);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TextureId));
-    SetColour(ColorR, ColorG, ColorB, ColorA);
-    static const GLfloat texture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SetBillboardState(TextureId);
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
     glBegin(GL_QUADS);
     for (int k = 0; k < 4; ++k) {
         const GLfloat vertex[3] = {c[k].x, c[k].y, c[k].z};
-        glTexCoord2fv(texture[k]);
+        glTexCoord2fv(BillboardTexture[k]);
         glVertex3fv(vertex);
     }
     glEnd();

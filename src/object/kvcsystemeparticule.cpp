@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "kvexception.h"
 #include "kvguard.h"
@@ -27,23 +26,12 @@ constexpr std::size_t BatchParticles = 1024;
 // enough to cover a trip to main memory while the particles between are filled.
 constexpr std::size_t PrefetchDistance = 8;
 
-// The emitter's angle rule: above 359 restarts at 0, below 0 gives 359 (the
-// rest of the step is not carried over: 355 + 10 gives 0).
+// The emitter's angle rule is the object angles' one: above 359 restarts at
+// 0, below 0 gives 359, and the rest of a step is not carried (355 + 10 gives
+// 0). The sum is formed wide so that no step overflows.
 int WrapEmitAngle(std::int64_t angle)
 {
-    if (angle < 0)
-        return 359;
-    if (angle > 359)
-        return 0;
-    return static_cast<int>(angle);
-}
-
-void ColourBytes(const KvCParticule &p, unsigned char rgba[4])
-{
-    rgba[0] = static_cast<unsigned char>(p.ColorR & 0xFF);
-    rgba[1] = static_cast<unsigned char>(p.ColorG & 0xFF);
-    rgba[2] = static_cast<unsigned char>(p.ColorB & 0xFF);
-    rgba[3] = static_cast<unsigned char>(p.ColorA & 0xFF);
+    return static_cast<int>(KvCObject3D::WrapAngle(static_cast<float>(angle)));
 }
 
 // Restores the attribute stacks if filling a batch throws halfway.
@@ -171,39 +159,40 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const KvCVec3D right(m[0], m[4], m[8]);
     const KvCVec3D up(m[1], m[5], m[9]);
-    static const float texture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
     AttribScope scope;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Particles[first].TextureId));
+    KvCParticule::SetBillboardState(Particles[first].TextureId);
     QuadScratch.resize(BatchParticles * 4);
+    // Positions are scattered over a large heap: ask for the ones a few
+    // particles ahead while filling this one (block table first, then the
+    // position, which needs the table).
+    auto ageOf = [this](std::size_t k) { return static_cast<std::size_t>(Particles[k].GetAge()); };
     std::size_t i = first;
     while (i < last) {
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
         for (; i < last && quads < BatchParticles; ++i) {
-            PrefetchTrajectory(i + 2 * PrefetchDistance, last, true);
-            PrefetchTrajectory(i + PrefetchDistance, last, false);
+            if (i + 2 * PrefetchDistance < last) {
+                const std::size_t k = i + 2 * PrefetchDistance;
+                Particles[k].Trajectory.PrefetchTable(ageOf(k));
+            }
+            if (i + PrefetchDistance < last) {
+                const std::size_t k = i + PrefetchDistance;
+                Particles[k].Trajectory.PrefetchPosition(ageOf(k));
+            }
             const KvCParticule &p = Particles[i];
             if (!p.IsDrawable())
                 continue;
-            const std::int64_t age = p.GetAge();
-            if (age < 0 || static_cast<std::uint64_t>(age) >= p.Trajectory.size())
-                throw std::out_of_range("KvCParticule: age beyond the trajectory");
-            const KvCVec3D t = p.Trajectory[static_cast<std::size_t>(age)];
+            const KvCVec3D t = p.GetTrajectoryPosition();
             KvCVec3D c[4];
             p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
             unsigned char rgba[4];
-            ColourBytes(p, rgba);
+            p.GetColourBytes(rgba);
             for (int k = 0; k < 4; ++k) {
                 // Same place as a vertex at c[k] drawn after translating by t.
                 const KvCVec3D v = t + c[k];
-                out->s = texture[k][0];
-                out->t = texture[k][1];
+                out->s = KvCParticule::BillboardTexture[k][0];
+                out->t = KvCParticule::BillboardTexture[k][1];
                 std::copy(rgba, rgba + 4, out->rgba);
                 out->x = v.x;
                 out->y = v.y;
@@ -219,29 +208,10 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
     }
 }
 
-void KvCSystemeParticule::PrefetchTrajectory(std::size_t i, std::size_t last, bool table) const
-{
-    if (i >= last)
-        return;
-    const KvCParticule &p = Particles[i];
-    const std::int64_t age = p.GetAge();
-    if (age < 0)
-        return;
-    if (table)
-        p.Trajectory.PrefetchTable(static_cast<std::size_t>(age));
-    else
-        p.Trajectory.PrefetchPosition(static_cast<std::size_t>(age));
-}
-
 void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
 {
     AttribScope scope;
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glLineWidth(2.0f);
+    KvCParticule::SetStreakState();
     LineScratch.resize(BatchParticles * 2);
     std::size_t i = first;
     while (i < last) {
@@ -257,7 +227,7 @@ void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
             // A streak is drawn in the frame translated to its first end.
             const KvCVec3D ends[2] = {p0 + p0, p0 + p1};
             unsigned char rgba[4];
-            ColourBytes(p, rgba);
+            p.GetColourBytes(rgba);
             for (const KvCVec3D &v : ends) {
                 std::copy(rgba, rgba + 4, out->rgba);
                 out->x = v.x;

@@ -202,6 +202,9 @@ bool WriteParticuleSystem(const KvCSystemeParticule &system, const std::string &
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return fail("cannot save to " + path + ": it is a folder");
+        // Replacing a device, pipe or socket with a plain file would break it.
+        if (!S_ISREG(info.st_mode))
+            return fail("cannot save to " + path + ": it is not a regular file");
         exists = true;
     } else if (errno != ENOENT) {
         return fail("cannot save to " + path + ": " + ErrnoText(errno));

@@ -297,6 +297,7 @@ TEST(KvParticuleFile, FailuresAreReportedAndLeaveNothingBehind)
 {
     ScratchFolder folder;
     ASSERT_EQ(mkdir((folder / "a folder.part").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((folder / "pipe.part").c_str(), 0644), 0);
     WriteFile(folder / "plain", "x");
     const struct {
         std::string path;
@@ -306,6 +307,7 @@ TEST(KvParticuleFile, FailuresAreReportedAndLeaveNothingBehind)
         {folder / "missing/fire.part", std::strerror(ENOENT)},
         {folder / "plain/fire.part", std::strerror(ENOTDIR)},
         {folder / "a folder.part", "folder"},
+        {folder / "pipe.part", "not a regular file"},
     };
     for (const auto &c : cases) {
         std::string error;
@@ -313,7 +315,7 @@ TEST(KvParticuleFile, FailuresAreReportedAndLeaveNothingBehind)
         EXPECT_NE(error.find(c.expectedInError), std::string::npos) << c.path << ": " << error;
         EXPECT_FALSE(WriteParticuleSystem(EditorStartSystem(), c.path)) << "no error text wanted";
     }
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a folder.part", "plain"}));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a folder.part", "pipe.part", "plain"}));
     EXPECT_EQ(ReadFile(folder / "plain"), "x");
 }
 
