@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "kvexception.h"
@@ -74,6 +76,10 @@ int CGlView::DrawScene()
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     m_System.Draw();
+    if (m_bShowEmitter)
+        DrawEmitter();
+    if (m_bShowOverlay)
+        DrawOverlay();
     return 1;
 }
 
@@ -112,3 +118,122 @@ bool CGlView::LoadTexture(const std::string &path)
 void CGlView::ZoomIn() { m_fDistance += 1.0f; }
 
 void CGlView::ZoomOut() { m_fDistance -= 1.0f; }
+
+namespace {
+
+// A circle of the round emitter shapes, in the horizontal plane through centre.
+void CircleOutline(const KvCVec3D &centre, float radius)
+{
+    constexpr int Segments = 72;
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < Segments; ++i) {
+        const double a = 2.0 * M_PI * i / Segments;
+        glVertex3f(centre.x + static_cast<float>(radius * std::cos(a)), centre.y,
+                   centre.z + static_cast<float>(radius * std::sin(a)));
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void CGlView::DrawEmitter()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // The outline is a guide: particles and the floor must not hide it.
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(1.0f);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    // Birth points are computed in the system's frame and drawn under its
+    // rotation, so the outline turns with them.
+    glRotatef(m_System.AngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(m_System.AngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(m_System.AngleZ, 0.0f, 0.0f, 1.0f);
+
+    const KvCVec3D p = m_System.Position;
+    const KvCVec3D a(p.x + m_System.GetPoint1X(), p.y + m_System.GetPoint1Y(),
+                     p.z + m_System.GetPoint1Z());
+    const KvCVec3D b(p.x + m_System.GetPoint2X(), p.y + m_System.GetPoint2Y(),
+                     p.z + m_System.GetPoint2Z());
+    const float r = m_System.GetRayon();
+    switch (m_System.GetTypeEmmeteur()) {
+    case 1: {
+        constexpr float Arm = 0.25f;
+        glBegin(GL_LINES);
+        glVertex3f(a.x - Arm, a.y, a.z);
+        glVertex3f(a.x + Arm, a.y, a.z);
+        glVertex3f(a.x, a.y - Arm, a.z);
+        glVertex3f(a.x, a.y + Arm, a.z);
+        glVertex3f(a.x, a.y, a.z - Arm);
+        glVertex3f(a.x, a.y, a.z + Arm);
+        glEnd();
+        break;
+    }
+    case 2:
+    case 3:
+    case 4: {
+        // The twelve edges of the box; a flat box shows as its rectangle, a
+        // box flat in two directions as its line.
+        const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y}, zs[2] = {a.z, b.z};
+        glBegin(GL_LINES);
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                glVertex3f(xs[0], ys[i], zs[j]);
+                glVertex3f(xs[1], ys[i], zs[j]);
+                glVertex3f(xs[i], ys[0], zs[j]);
+                glVertex3f(xs[i], ys[1], zs[j]);
+                glVertex3f(xs[i], ys[j], zs[0]);
+                glVertex3f(xs[i], ys[j], zs[1]);
+            }
+        }
+        glEnd();
+        break;
+    }
+    case 5:
+        CircleOutline(p, r);
+        break;
+    case 6: {
+        // The spiral also shows where its walk stands now.
+        CircleOutline(p, r);
+        const double angle = m_System.GetEmitAngle() * M_PI / 180.0;
+        glBegin(GL_LINES);
+        glVertex3f(p.x, p.y, p.z);
+        glVertex3f(p.x + static_cast<float>(r * std::cos(angle)), p.y,
+                   p.z + static_cast<float>(r * std::sin(angle)));
+        glEnd();
+        break;
+    }
+    case 7:
+        CircleOutline(p, r);
+        glBegin(GL_LINES);
+        glVertex3f(p.x - r, p.y, p.z);
+        glVertex3f(p.x + r, p.y, p.z);
+        glVertex3f(p.x, p.y, p.z - r);
+        glVertex3f(p.x, p.y, p.z + r);
+        glEnd();
+        break;
+    default:
+        break;  // no shape: the system emits where it last did
+    }
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void CGlView::DrawOverlay()
+{
+    char particles[96];
+    char rate[64];
+    std::snprintf(particles, sizeof particles, "Particles: %zu / %d", m_System.GetParticles().size(),
+                  m_System.GetMaxParticule());
+    // Whole frames only: no decimal separator, whatever the locale.
+    std::snprintf(rate, sizeof rate, "%ld fps%s", std::lround(m_fFramesPerSecond),
+                  m_System.IsPaused() ? "  (paused)" : "");
+    DrawScreenPanel(4.0f, 4.0f, 170.0f, 38.0f, 0.12f, 0.12f, 0.12f, 0.8f);
+    DrawScreenTextColor(10.0f, 19.0f, 1.0f, 1.0f, 1.0f, particles);
+    DrawScreenTextColor(10.0f, 35.0f, 1.0f, 0.85f, 0.4f, rate);
+}

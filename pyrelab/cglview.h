@@ -51,6 +51,16 @@ public:
     // Moves the scene one unit farther away.
     void ZoomOut();
 
+    // Outlines the emitter's shape in yellow under the current camera: a cross
+    // for the point, the box between the two points, the circle of the round
+    // shapes (the disc with its two diameters), always in front of the scene.
+    // DrawScene calls it after the particles when m_bShowEmitter is set.
+    void DrawEmitter();
+    // Writes live particles / limit and m_fFramesPerSecond in the top left
+    // corner on a dim panel. DrawScene calls it last when m_bShowOverlay is
+    // set. Without a display (no bitmap fonts) only the panel is drawn.
+    void DrawOverlay();
+
     // Why InitScene or LoadTexture failed last, empty otherwise.
     const std::string &LastError() const { return m_strError; }
 
@@ -60,6 +70,9 @@ public:
     KvCSystemeParticule m_System;
     unsigned int m_nTexture;
     bool m_bShowGrid;
+    bool m_bShowEmitter = false;
+    bool m_bShowOverlay = false;
+    float m_fFramesPerSecond = 0.0f;  // fed by the host, shown by the overlay
 
 protected:
     std::string m_strError;

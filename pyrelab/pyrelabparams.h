@@ -1,0 +1,87 @@
+// The editor's parameter rows as one table, free of any toolkit: each row
+// binds a spin button and its value box to one parameter of the particle
+// system, with its scale, range, start position and place in the dialog. The
+// dialog builds, resets and updates its rows from this table, the tests walk
+// it, and the sample effects are made through it, so every value the editor
+// can produce is produced the same way everywhere.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "object/kvcsystemeparticule.h"
+
+// One parameter row: label, value box and spin button.
+struct CPyrelabRow {
+    int nSpinId;
+    int nEditId;
+    const char *pszLabel;  // the caption left of the value box
+    const char *pszName;   // a name that tells the row apart ("Velocity Max X")
+    int nDivisor;          // 1: whole numbers; 10: tenths shown as reals
+    int nMin;              // spin range, in positions
+    int nMax;
+    int nStartPos;         // position, and so value, after a reset
+    void (*Set)(KvCSystemeParticule &system, double value);
+    double (*Get)(const KvCSystemeParticule &system);
+    // Place in dialog units: label (x, y, width), value box (x, y, width), spin (x, y).
+    int nLabelX, nLabelY, nLabelW;
+    int nEditX, nEditY, nEditW;
+    int nSpinX, nSpinY;
+};
+
+// The 42 rows, in the order the reset sets them.
+extern const std::array<CPyrelabRow, 42> PyrelabRows;
+
+// The row with this spin id or value-box id, or null.
+const CPyrelabRow *FindPyrelabRow(int nId);
+
+// One entry of a choice list: the text shown and the number it stands for.
+struct CPyrelabChoice {
+    const char *pszText;
+    int nValue;
+};
+
+// The emitter shapes in the order they are added to the list (it sorts them).
+extern const std::array<CPyrelabChoice, 7> PyrelabEmitterChoices;
+// The particle kinds, in list order.
+extern const std::array<CPyrelabChoice, 3> PyrelabParticleTypeChoices;
+
+// Emitter shape and particle kind after a reset.
+constexpr int PyrelabStartEmitter = 1;
+constexpr int PyrelabStartParticleType = 3;
+
+// The value a row stands for at a spin position (position / divisor; tenths
+// rounded to float as the float parameters hold them).
+double PyrelabRowValue(const CPyrelabRow &row, int nPos);
+
+// The spin position that shows a value best: the nearest position, kept in
+// the row's range. A value off the row's grid or outside its range still
+// stays in the system; only the spin cannot show it exactly.
+int PyrelabRowPosition(const CPyrelabRow &row, double value);
+
+// The value-box text: "%d" for whole-number rows, "%f" (six decimals) for the
+// others, always with a decimal point whatever the process locale.
+std::string PyrelabRowText(const CPyrelabRow &row, double value);
+
+// Sets every row's start value, the point emitter, and nothing else (the
+// camera, texture, particle kind and weights stay as they are).
+void ApplyPyrelabStartValues(KvCSystemeParticule &system);
+
+// Everything the user edits in the effect, as one comparable value: the undo
+// history holds these, and the unsaved-changes check compares them.
+struct CPyrelabParams {
+    std::array<double, 42> Values{};  // by row, as the getters give them
+    int nEmitter = 0;
+    int nParticleType = 0;
+    int nMaxWeight = 0;
+    int nMinWeight = 0;
+    std::string TextureName;
+
+    // Reads the parameters of a system.
+    static CPyrelabParams Capture(const KvCSystemeParticule &system);
+    // Writes them back through the setters. The weights have no setter and
+    // are left as the system has them.
+    void ApplyTo(KvCSystemeParticule &system) const;
+
+    bool operator==(const CPyrelabParams &other) const = default;
+};

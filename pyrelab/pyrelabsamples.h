@@ -1,0 +1,28 @@
+// The sample effects shipped under Data/ParticuleSystem/. Each is a recipe
+// of editor moves: start from the editor's reset, pick the emitter and the
+// particle kind, and put rows at spin positions. Applying a recipe goes
+// through the editor's row table, so a sample holds exactly the values the
+// editor would have after the same clicks.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "object/kvcsystemeparticule.h"
+
+struct CPyrelabSample {
+    const char *pszFile;  // file name under Data/ParticuleSystem/
+    const char *pszTitle;
+    int nEmitter;
+    int nParticleType;
+    const char *pszTexture;
+    std::vector<std::pair<const char *, int>> Positions;  // row name, spin position
+};
+
+// The recipes, default effect first.
+const std::vector<CPyrelabSample> &PyrelabSamples();
+
+// Builds the effect of a recipe in system. Throws std::invalid_argument for
+// a row name the table lacks or a position outside the row's range.
+void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &system);

@@ -1,0 +1,60 @@
+// pyrelab-screenshot OUT.png [EFFECT.part] [SECONDS]: opens the editor,
+// loads the effect if one is named, lets it run (2 seconds unless told),
+// and saves a picture of the whole window, preview included. Needs a display
+// (scripts/screenshot-editor.sh runs it under Xvfb).
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTest>
+
+#include <cstdio>
+
+#include "pyrelabdlg.h"
+
+namespace {
+
+// The editor with its messages on the console: nobody is there to close a box.
+class CScreenshotDlg : public CPyrelabDlg {
+protected:
+    void ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sText));
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s OUT.png [EFFECT.part] [SECONDS]\n", argv[0]);
+        return 2;
+    }
+    const QString sOut = QString::fromLocal8Bit(argv[1]);
+    const QString sEffect = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const double fSeconds = argc >= 4 ? QString::fromLocal8Bit(argv[3]).toDouble() : 2.0;
+
+    CScreenshotDlg dlg;
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg)) {
+        std::fprintf(stderr, "the editor's window did not appear\n");
+        return 1;
+    }
+    if (!sEffect.isEmpty() && !dlg.LoadFrom(sEffect))
+        return 1;
+    if (auto *pGrid = dlg.findChild<QCheckBox *>(QStringLiteral("1000")))
+        pGrid->setChecked(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < fSeconds * 1000)
+        QTest::qWait(20);
+    const QPixmap shot = dlg.grab();
+    if (shot.isNull() || !shot.save(sOut)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(sOut));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(sOut));
+    return 0;
+}
