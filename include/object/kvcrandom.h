@@ -1,0 +1,25 @@
+// KvCRandom: the particle engine's random numbers. One generator state per
+// process, the classic linear congruential generator of the platform the
+// engine's effects were made on, so a seed gives the very same particles
+// everywhere. The engine makes a local KvCRandom wherever it draws numbers.
+#pragma once
+
+class KvCRandom {
+public:
+    // Seeds the process-wide generator with the calendar time, the first time
+    // any KvCRandom is made (unless Seed came first); later ones change nothing.
+    KvCRandom();
+
+    // Sets the generator state, so tests, benchmarks and images can be replayed.
+    static void Seed(unsigned int seed);
+
+    // The next raw number, 0 to 32767.
+    static int Rand();
+
+    // A whole number from a to b, both included; the bounds may come in either order.
+    unsigned int RandomInt(unsigned int a, unsigned int b);
+
+    // a plus a whole number of thousandths, up to b but never more than a + 32.767;
+    // the bounds may come in either order.
+    float RandomFloat(float a, float b);
+};

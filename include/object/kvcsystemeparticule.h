@@ -1,0 +1,197 @@
+// KvCSystemeParticule: a particle emitter with the particles it has emitted.
+// It holds an effect's parameters (a Min/Max range per random property, the
+// emission rate and limit, the emitter shape) and advances the effect by one
+// tick per Draw: draw every particle, age it, drop the dead, emit new ones.
+// Nothing reads a clock; one Draw is one tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/kvcvec3d.h"
+#include "object/kvcobject3d.h"
+#include "object/kvcparticule.h"
+
+class KvCSystemeParticule : public KvCObject3D {
+public:
+    KvCSystemeParticule();
+    ~KvCSystemeParticule() override = default;
+
+    KvCSystemeParticule(const KvCSystemeParticule &) = default;
+    KvCSystemeParticule &operator=(const KvCSystemeParticule &) = default;
+    KvCSystemeParticule(KvCSystemeParticule &&) noexcept = default;
+    KvCSystemeParticule &operator=(KvCSystemeParticule &&) noexcept = default;
+
+    // One tick: draws every particle under the system's rotation, then ages the
+    // particles, removes the dead ones and, unless paused, emits new ones.
+    void Draw() override;
+
+    // The simulation half of a tick, without drawing: age, remove, emit. Kind-1
+    // particles move only when drawn, so they stand still here.
+    void Simulate();
+
+    // Running: particles age and new ones are emitted.
+    void Start();
+    // Paused: particles are drawn but neither age nor are emitted.
+    void Pause();
+    // Stopped: no emission; the particles live out their lives.
+    void Stop();
+    bool IsStarted() const { return Started; }
+    bool IsPaused() const { return Paused; }
+
+    // Keeps the system's own copy of the name (a null pointer throws KvCExpNullPointer).
+    void SetParticuleSystemeName(const char *name);
+    std::string GetParticuleSystemeName() const { return SystemName; }
+
+    // Sets the drawing kind of particles built from now on; values above 3 become 1.
+    void SetParticuleType(int type);
+    int GetParticuleType() const { return ParticleType; }
+
+    // Builds one particle at EmitPosition from the parameter ranges and appends it.
+    void CreateNewParticle();
+    // Sets EmitPosition, the birth point of the next particle, for the emitter shape.
+    void CalculateEmitPosition();
+
+    // The live particles, oldest first.
+    const std::vector<KvCParticule> &GetParticles() const { return Particles; }
+    int GetEmitAngle() const { return EmitAngle; }
+    KvCVec3D GetEmitPosition() const { return EmitPosition; }
+
+    // The rate is kept as a float but set and read as a whole number.
+    void SetEmissionRate(int rate) { EmissionRate = static_cast<float>(rate); }
+    int GetEmissionRate() const { return static_cast<int>(EmissionRate); }
+
+    void SetMaxParticule(int n) { MaxParticule = n; }
+    int GetMaxParticule() const { return MaxParticule; }
+    void SetTypeEmmeteur(int type) { TypeEmmeteur = type; }
+    int GetTypeEmmeteur() const { return TypeEmmeteur; }
+    void SetRayon(float r) { Rayon = r; }
+    float GetRayon() const { return Rayon; }
+    void SetVitessAngle(int degrees) { VitessAngle = degrees; }
+    int GetVitessAngle() const { return VitessAngle; }
+    // Names the texture only; the GL texture (TextureId) is set by whoever uploads it.
+    void SetTextureName(std::string name) { TextureName = std::move(name); }
+    std::string GetTextureName() const { return TextureName; }
+
+    void SetMaxLifeSpan(int n) { MaxLifeSpan = n; }
+    int GetMaxLifeSpan() const { return MaxLifeSpan; }
+    void SetMinLifeSpan(int n) { MinLifeSpan = n; }
+    int GetMinLifeSpan() const { return MinLifeSpan; }
+    void SetMaxGrowth(float g) { MaxGrowth = g; }
+    float GetMaxGrowth() const { return MaxGrowth; }
+    void SetMinGrowth(float g) { MinGrowth = g; }
+    float GetMinGrowth() const { return MinGrowth; }
+    void SetMaxSize(float s) { MaxSize = s; }
+    float GetMaxSize() const { return MaxSize; }
+    void SetMinSize(float s) { MinSize = s; }
+    float GetMinSize() const { return MinSize; }
+    // The weight range has no setters: only construction and the file reader set it.
+    int GetMaxWeight() const { return MaxWeight; }
+    int GetMinWeight() const { return MinWeight; }
+
+    void SetMaxColorR(int c) { MaxColorR = c; }
+    int GetMaxColorR() const { return MaxColorR; }
+    void SetMinColorR(int c) { MinColorR = c; }
+    int GetMinColorR() const { return MinColorR; }
+    void SetMaxColorG(int c) { MaxColorG = c; }
+    int GetMaxColorG() const { return MaxColorG; }
+    void SetMinColorG(int c) { MinColorG = c; }
+    int GetMinColorG() const { return MinColorG; }
+    void SetMaxColorB(int c) { MaxColorB = c; }
+    int GetMaxColorB() const { return MaxColorB; }
+    void SetMinColorB(int c) { MinColorB = c; }
+    int GetMinColorB() const { return MinColorB; }
+    void SetMaxBlending(int a) { MaxBlending = a; }
+    int GetMaxBlending() const { return MaxBlending; }
+    void SetMinBlending(int a) { MinBlending = a; }
+    int GetMinBlending() const { return MinBlending; }
+
+// One getter and one setter per component of a vector parameter (GetPoint1X ...).
+#define KV_VECTOR_ACCESSORS(Member)                              \
+    float Get##Member##X() const { return Member.x; }            \
+    float Get##Member##Y() const { return Member.y; }            \
+    float Get##Member##Z() const { return Member.z; }            \
+    void Set##Member##X(float value) { Member.x = value; }       \
+    void Set##Member##Y(float value) { Member.y = value; }       \
+    void Set##Member##Z(float value) { Member.z = value; }
+    KV_VECTOR_ACCESSORS(Point1)
+    KV_VECTOR_ACCESSORS(Point2)
+    KV_VECTOR_ACCESSORS(MaxVelocity)
+    KV_VECTOR_ACCESSORS(MinVelocity)
+    KV_VECTOR_ACCESSORS(MaxAcceleration)
+    KV_VECTOR_ACCESSORS(MinAcceleration)
+    KV_VECTOR_ACCESSORS(MaxGravity)
+    KV_VECTOR_ACCESSORS(MinGravity)
+#undef KV_VECTOR_ACCESSORS
+
+    // Giving the system a texture by name (through the texture manager) and
+    // reading a .part file into the parameters belong here too; they come with
+    // the texture manager.
+
+    // GL texture handed to new particles; -1 none. Written directly by whoever
+    // uploads the texture (the editor's preview).
+    int TextureId;
+
+protected:
+    std::vector<KvCParticule> Particles;  // live particles, oldest first
+    bool Started;
+    bool Paused;
+    std::string SystemName;
+    float EmissionRate;  // particles per tick
+    int MaxParticule;    // no emission while this many live (compared unsigned)
+    int TypeEmmeteur;    // emitter shape 1 to 7
+    KvCVec3D Point1;
+    KvCVec3D Point2;
+    float Rayon;
+    int EmitAngle;    // whole degrees, always 0..359
+    int VitessAngle;  // degrees the spiral advances per particle
+    int ParticleType;
+    std::string TextureName;
+    int MaxLifeSpan;
+    int MinLifeSpan;
+    float MaxGrowth;
+    float MinGrowth;
+    float MaxSize;
+    float MinSize;
+    int MaxWeight;
+    int MinWeight;
+    int MaxColorR;
+    int MinColorR;
+    int MaxColorG;
+    int MinColorG;
+    int MaxColorB;
+    int MinColorB;
+    int MaxBlending;
+    int MinBlending;
+    KvCVec3D MaxVelocity;
+    KvCVec3D MinVelocity;
+    KvCVec3D MaxAcceleration;
+    KvCVec3D MinAcceleration;
+    KvCVec3D MaxGravity;
+    KvCVec3D MinGravity;
+    KvCVec3D EmitPosition;
+
+private:
+    // One vertex of a batched billboard, laid out as GL_T2F_C4UB_V3F.
+    struct QuadVertex {
+        float s, t;
+        unsigned char rgba[4];
+        float x, y, z;
+    };
+    // One vertex of a batched streak, laid out as GL_C4UB_V3F.
+    struct LineVertex {
+        unsigned char rgba[4];
+        float x, y, z;
+    };
+
+    void DrawParticles();
+    void DrawBillboardRun(std::size_t first, std::size_t last);
+    void DrawStreakRun(std::size_t first, std::size_t last);
+    void AgeParticles();
+    void EmitParticles();
+
+    // Scratch space for batched drawing, reused from tick to tick.
+    std::vector<QuadVertex> QuadScratch;
+    std::vector<LineVertex> LineScratch;
+};

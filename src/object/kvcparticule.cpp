@@ -1,0 +1,218 @@
+// One particle: its path, its size over its life and its three ways of being
+// drawn. Kinds 1 and 2 give their vertices in the frame already translated to
+// the particle, and kind 3 puts its centre at the trajectory point plus the
+// birth point; saved effects look the way they do because of it, so it stays.
+#include "object/kvcparticule.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+#include "kvguard.h"
+#include "kvtypes.h"
+
+KvCParticule::KvCParticule()
+    : TotalLife(0), ColorA(255), TextureId(-1)
+{
+    KV_GUARD_BEGIN("KvCParticule::KvCParticule()");
+    RemainingLife = 1000;
+    Size = 0.6f;
+    Weight = 1;
+    ParticleType = 2;
+    ColorR = 255;
+    ColorG = 255;
+    ColorB = 255;
+    ParticleVelocity = KvCVec3D(0.0f, 0.1f, 0.0f);
+    ParticlePosition = KvCVec3D(0.0f, 0.0f, 0.0f);
+    ParticleAcceleration = KvCVec3D(1.0f, 1.0f, 1.0f);
+    ParticleGravity = KvCVec3D(0.0f, 0.0f, 0.0f);
+    Name = "KvCParticule";
+    Type = KvTypeText("KvCParticule");
+    Growth = 100.0f;
+    KV_GUARD_END;
+}
+
+void KvCParticule::SetParticuleType(int type)
+{
+    KV_GUARD_BEGIN("void KvCParticule::SetParticuleType(int type)");
+    ParticleType = type;
+    if (type > 3)
+        ParticleType = 1;
+    KV_GUARD_END;
+}
+
+float KvCParticule::GetCurrentSize() const
+{
+    // Only a particle that never got a life has TotalLife 0; it is never drawn
+    // by a system, and its size stays the birth size rather than 0/0.
+    if (TotalLife == 0)
+        return Size;
+    const float end = Size / 100.0f * Growth;
+    const float step = (end - Size) / static_cast<float>(TotalLife);
+    return Size + static_cast<float>(GetAge()) * step;
+}
+
+void KvCParticule::GetBillboardCorners(const KvCVec3D &right, const KvCVec3D &up, float s,
+                                       KvCVec3D corners[4]) const
+{
+    corners[0] = ParticlePosition + (right + up) * (-s);
+    corners[1] = ParticlePosition + (right - up) * s;
+    corners[2] = ParticlePosition + (right + up) * s;
+    corners[3] = ParticlePosition + (up - right) * s;
+}
+
+void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
+{
+    const std::int64_t age = GetAge();
+    const float ageSquared = static_cast<float>(age * age);
+    const float fage = static_cast<float>(age);
+    const KvCVec3D &g = ParticleGravity;
+    const KvCVec3D &v = ParticleVelocity;
+    const KvCVec3D &p = ParticlePosition;
+    const KvCVec3D d(g.x * ageSquared / 20.0f, g.y * ageSquared / 20.0f, g.z * ageSquared / 20.0f);
+    p0 = KvCVec3D(fage * v.x + p.x - d.x, fage * v.y + p.y - d.y, fage * v.z + p.z - d.z);
+    const float along = fage + s;
+    p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
+}
+
+void KvCParticule::GetColourBytes(unsigned char rgba[4]) const
+{
+    rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
+    rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
+    rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
+    rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
+}
+
+void KvCParticule::SetBillboardState(int textureId)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+}
+
+void KvCParticule::SetStreakState()
+{
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glLineWidth(2.0f);
+}
+
+void KvCParticule::Draw()
+{
+    KV_GUARD_BEGIN("void KvCParticule::Draw()");
+    if (!IsDrawable())
+        return;
+    switch (ParticleType) {
+    case 1:
+        DrawPoint();
+        break;
+    case 2:
+        DrawStreak();
+        break;
+    case 3:
+        DrawBillboard();
+        break;
+    default:
+        break;
+    }
+    KV_GUARD_END;
+}
+
+void KvCParticule::DrawPoint()
+{
+    glPushMatrix();
+    glTranslatef(ParticlePosition.x, ParticlePosition.y, ParticlePosition.z);
+    ParticlePosition = ParticlePosition + ParticleVelocity;
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
+    const GLfloat vertex[3] = {ParticlePosition.x, ParticlePosition.y, ParticlePosition.z};
+    glBegin(GL_POINTS);
+    glVertex3fv(vertex);
+    glEnd();
+    glPopMatrix();
+}
+
+void KvCParticule::DrawStreak()
+{
+    KvCVec3D p0;
+    KvCVec3D p1;
+    GetStreakEnds(GetCurrentSize(), p0, p1);
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glTranslatef(p0.x, p0.y, p0.z);
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
+    SetStreakState();
+    glBegin(GL_LINES);
+    glVertex3f(p0.x, p0.y, p0.z);
+    glVertex3f(p1.x, p1.y, p1.z);
+    glEnd();
+    glPopAttrib();
+    glPopMatrix();
+}
+
+void KvCParticule::DrawBillboard()
+{
+    const float s = GetCurrentSize();
+    // Read the trajectory before touching GL: a bad age throws here and
+    // leaves the matrix and attribute stacks as they were.
+    const KvCVec3D t = GetTrajectoryPosition();
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glTranslatef(t.x, t.y, t.z);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const KvCVec3D right(m[0], m[4], m[8]);
+    const KvCVec3D up(m[1], m[5], m[9]);
+    KvCVec3D c[4];
+    GetBillboardCorners(right, up, s, c);
+    SetBillboardState(TextureId);
+    GLubyte rgba[4];
+    GetColourBytes(rgba);
+    glColor4ubv(rgba);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        const GLfloat vertex[3] = {c[k].x, c[k].y, c[k].z};
+        glTexCoord2fv(BillboardTexture[k]);
+        glVertex3fv(vertex);
+    }
+    glEnd();
+    glPopAttrib();
+    glPopMatrix();
+}
+
+void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)
+{
+    KV_GUARD_BEGIN("void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)");
+    if (start >= end)
+        return;
+    const std::size_t count =
+        static_cast<std::size_t>(static_cast<std::int64_t>(end) - static_cast<std::int64_t>(start));
+    const KvCVec3D g = ParticleGravity;
+    const KvCVec3D v = ParticleVelocity;
+    const KvCVec3D p = ParticlePosition;
+    Trajectory.Append(count, [&](std::size_t i) {
+        const std::int64_t t = start + static_cast<std::int64_t>(i);
+        const float squared = static_cast<float>(t * t);
+        const float ft = static_cast<float>(t);
+        return KvCVec3D(ft * v.x + p.x - g.x * squared / 2000.0f,
+                        ft * v.y + p.y - g.y * squared / 2000.0f,
+                        ft * v.z + p.z - g.z * squared / 2000.0f);
+    });
+    KV_GUARD_END;
+}
+
+void KvCParticule::ApplyForceToParitcule(KvCVec3D force)
+{
+    KV_GUARD_BEGIN("void KvCParticule::ApplyForceToParitcule(KvCVec3D force)");
+    (void)force;
+    KV_GUARD_END;
+}

@@ -1,0 +1,80 @@
+// The particle engine's generator: state * 214013 + 2531011 modulo 2^32, the
+// result being bits 16 to 30 of the state. Implemented here rather than taken
+// from the C library so that a seed replays the same effect on every platform.
+#include "object/kvcrandom.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+
+namespace {
+
+// The engine runs on one thread (the one with the GL context), so plain
+// process-wide state is enough.
+std::uint32_t g_state = 1;
+bool g_seeded = false;
+
+}  // namespace
+
+KvCRandom::KvCRandom()
+{
+    if (!g_seeded)
+        Seed(static_cast<unsigned int>(std::time(nullptr)));
+}
+
+void KvCRandom::Seed(unsigned int seed)
+{
+    g_state = seed;
+    g_seeded = true;
+}
+
+int KvCRandom::Rand()
+{
+    g_state = g_state * 214013u + 2531011u;
+    return static_cast<int>((g_state >> 16) & 0x7FFFu);
+}
+
+unsigned int KvCRandom::RandomInt(unsigned int a, unsigned int b)
+{
+    if (b < a) {
+        const unsigned int t = a;
+        a = b;
+        b = t;
+    }
+    const unsigned int count = b - a + 1u;
+    const unsigned int r = static_cast<unsigned int>(Rand());
+    // Over the whole unsigned range the count wraps to 0; every raw number is
+    // then already inside the range. Otherwise the remainder keeps r within
+    // a..b, so the retry loop of the platform's version never runs twice.
+    if (count == 0u)
+        return r;
+    return r % count + a;
+}
+
+float KvCRandom::RandomFloat(float a, float b)
+{
+    if (b < a) {
+        const float t = a;
+        a = b;
+        b = t;
+    }
+    for (;;) {
+        // Thousandths in the range. The raw draw never exceeds 32767, so a
+        // wider range (or an infinite one) only needs a count above that;
+        // converting such a float to int directly would be undefined.
+        const float span = (b - a) * 1000.0f;
+        int n = 0;
+        if (span >= 2147483647.0f)
+            n = INT_MAX;
+        else if (span > 0.0f)
+            n = static_cast<int>(span);
+        const unsigned int k = RandomInt(0u, static_cast<unsigned int>(n));
+        const float r = static_cast<float>(static_cast<double>(k) / 1000.0 + a);
+        if (a <= r && r <= b)
+            return r;
+        // A NaN bound can never pass the test above: answer instead of spinning.
+        if (std::isnan(a) || std::isnan(b))
+            return r;
+    }
+}

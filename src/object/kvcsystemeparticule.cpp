@@ -1,0 +1,403 @@
+// The particle system: parameters, the tick, random particle building and the
+// emitter shapes. A tick is split in two: a drawing pass (the only place with
+// GL calls) and a simulation pass. Each particle is still drawn at its current
+// age before it is aged, and new particles are emitted after the walk.
+#include "object/kvcsystemeparticule.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "kvexception.h"
+#include "kvguard.h"
+#include "kvtypes.h"
+#include "math/kvdegreetables.h"
+#include "object/kvcrandom.h"
+
+namespace {
+
+// Particles per batched draw call: big enough to amortise the call, small
+// enough that the vertex scratch stays in cache and its size stays constant.
+constexpr std::size_t BatchParticles = 1024;
+
+// How many particles ahead the billboard batch asks for trajectory memory:
+// enough to cover a trip to main memory while the particles between are filled.
+constexpr std::size_t PrefetchDistance = 8;
+
+// The emitter's angle rule is the object angles' one: above 359 restarts at
+// 0, below 0 gives 359, and the rest of a step is not carried (355 + 10 gives
+// 0). The sum is formed wide so that no step overflows.
+int WrapEmitAngle(std::int64_t angle)
+{
+    return static_cast<int>(KvCObject3D::WrapAngle(static_cast<float>(angle)));
+}
+
+// Restores the attribute stacks if filling a batch throws halfway.
+class AttribScope {
+public:
+    AttribScope()
+    {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    }
+    ~AttribScope()
+    {
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+    AttribScope(const AttribScope &) = delete;
+    AttribScope &operator=(const AttribScope &) = delete;
+};
+
+}  // namespace
+
+KvCSystemeParticule::KvCSystemeParticule()
+{
+    KV_GUARD_BEGIN("KvCSystemeParticule::KvCSystemeParticule()");
+    Started = true;
+    Paused = false;
+    EmissionRate = 10.0f;
+    MaxParticule = 100;
+    TypeEmmeteur = 1;
+    Point1 = KvCVec3D(0.0f, 0.0f, 0.0f);
+    Point2 = KvCVec3D(10.0f, 0.0f, 0.0f);
+    Rayon = 3.0f;
+    EmitAngle = 5;
+    VitessAngle = 1;
+    ParticleType = 3;
+    MaxLifeSpan = 100;
+    MinLifeSpan = 10;
+    // Every user sets the growth range before the first particle; 100 keeps
+    // particles at their birth size until then.
+    MaxGrowth = 100.0f;
+    MinGrowth = 100.0f;
+    MaxSize = 0.3f;
+    MinSize = 0.0f;
+    MaxWeight = 10;
+    MinWeight = 1;
+    MaxColorR = 255;
+    MinColorR = 0;
+    MaxColorG = 255;
+    MinColorG = 0;
+    MaxColorB = 255;
+    MinColorB = 0;
+    MaxBlending = 255;
+    MinBlending = 200;
+    MaxVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
+    MinVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
+    MaxAcceleration = KvCVec3D(0.0f, 0.0f, 0.0f);
+    MinAcceleration = KvCVec3D(0.0f, 0.0f, 0.0f);
+    MaxGravity = KvCVec3D(0.0f, 0.0f, 0.0f);
+    MinGravity = KvCVec3D(0.0f, 0.0f, 0.0f);
+    EmitPosition = KvCVec3D(0.0f, 0.0f, 0.0f);
+    TextureId = -1;
+    Name = "KvCSystemeParticule";
+    Type = KvTypeText("KvCSystemeParticule");
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Draw()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Draw()");
+    glPushMatrix();
+    glRotatef(AngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(AngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(AngleZ, 0.0f, 0.0f, 1.0f);
+    try {
+        DrawParticles();
+    } catch (...) {
+        glPopMatrix();
+        throw;
+    }
+    glPopMatrix();
+    Simulate();
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Simulate()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Simulate()");
+    AgeParticles();
+    if (!Paused)
+        EmitParticles();
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::DrawParticles()
+{
+    // Runs of alike particles are drawn in batches that give the same picture
+    // and leave the same GL state as drawing each particle on its own; points
+    // and kinds that draw nothing go through the particle's own Draw.
+    const std::size_t count = Particles.size();
+    std::size_t i = 0;
+    while (i < count) {
+        const KvCParticule &first = Particles[i];
+        std::size_t end = i + 1;
+        if (first.ParticleType == 3) {
+            while (end < count && Particles[end].ParticleType == 3 &&
+                   Particles[end].TextureId == first.TextureId)
+                ++end;
+            DrawBillboardRun(i, end);
+        } else if (first.ParticleType == 2) {
+            while (end < count && Particles[end].ParticleType == 2)
+                ++end;
+            DrawStreakRun(i, end);
+        } else {
+            Particles[i].Draw();
+        }
+        i = end;
+    }
+}
+
+void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
+{
+    // The billboard's right and up vectors are rows of the model-view
+    // rotation, which a translation leaves alone: one read serves the run.
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const KvCVec3D right(m[0], m[4], m[8]);
+    const KvCVec3D up(m[1], m[5], m[9]);
+
+    AttribScope scope;
+    KvCParticule::SetBillboardState(Particles[first].TextureId);
+    QuadScratch.resize(BatchParticles * 4);
+    // Positions are scattered over a large heap: ask for the ones a few
+    // particles ahead while filling this one (block table first, then the
+    // position, which needs the table).
+    auto ageOf = [this](std::size_t k) { return static_cast<std::size_t>(Particles[k].GetAge()); };
+    std::size_t i = first;
+    while (i < last) {
+        QuadVertex *out = QuadScratch.data();
+        std::size_t quads = 0;
+        for (; i < last && quads < BatchParticles; ++i) {
+            if (i + 2 * PrefetchDistance < last) {
+                const std::size_t k = i + 2 * PrefetchDistance;
+                Particles[k].Trajectory.PrefetchTable(ageOf(k));
+            }
+            if (i + PrefetchDistance < last) {
+                const std::size_t k = i + PrefetchDistance;
+                Particles[k].Trajectory.PrefetchPosition(ageOf(k));
+            }
+            const KvCParticule &p = Particles[i];
+            if (!p.IsDrawable())
+                continue;
+            const KvCVec3D t = p.GetTrajectoryPosition();
+            KvCVec3D c[4];
+            p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
+            unsigned char rgba[4];
+            p.GetColourBytes(rgba);
+            for (int k = 0; k < 4; ++k) {
+                // Same place as a vertex at c[k] drawn after translating by t.
+                const KvCVec3D v = t + c[k];
+                out->s = KvCParticule::BillboardTexture[k][0];
+                out->t = KvCParticule::BillboardTexture[k][1];
+                std::copy(rgba, rgba + 4, out->rgba);
+                out->x = v.x;
+                out->y = v.y;
+                out->z = v.z;
+                ++out;
+            }
+            ++quads;
+        }
+        if (quads == 0)
+            continue;
+        glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
+    }
+}
+
+void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
+{
+    AttribScope scope;
+    KvCParticule::SetStreakState();
+    LineScratch.resize(BatchParticles * 2);
+    std::size_t i = first;
+    while (i < last) {
+        LineVertex *out = LineScratch.data();
+        std::size_t lines = 0;
+        for (; i < last && lines < BatchParticles; ++i) {
+            const KvCParticule &p = Particles[i];
+            if (!p.IsDrawable())
+                continue;
+            KvCVec3D p0;
+            KvCVec3D p1;
+            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
+            // A streak is drawn in the frame translated to its first end.
+            const KvCVec3D ends[2] = {p0 + p0, p0 + p1};
+            unsigned char rgba[4];
+            p.GetColourBytes(rgba);
+            for (const KvCVec3D &v : ends) {
+                std::copy(rgba, rgba + 4, out->rgba);
+                out->x = v.x;
+                out->y = v.y;
+                out->z = v.z;
+                ++out;
+            }
+            ++lines;
+        }
+        if (lines == 0)
+            continue;
+        glInterleavedArrays(GL_C4UB_V3F, 0, LineScratch.data());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines * 2));
+    }
+}
+
+void KvCSystemeParticule::AgeParticles()
+{
+    const int steps = (Paused ? 0 : 1) + (Started ? 0 : 1);
+    // One stable pass: survivors move down over the dead, keeping their order;
+    // trajectories are handed over, never copied.
+    const std::size_t count = Particles.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        KvCParticule &p = Particles[i];
+        for (int s = 0; s < steps; ++s)
+            p.DecreaseLife();
+        if (p.GetLife() <= 0)
+            continue;
+        if (kept != i)
+            Particles[kept] = std::move(p);
+        ++kept;
+    }
+    Particles.erase(Particles.begin() + static_cast<std::ptrdiff_t>(kept), Particles.end());
+}
+
+void KvCSystemeParticule::EmitParticles()
+{
+    // The count and the limit compare as unsigned: a negative limit sets none.
+    for (std::int64_t n = 0; static_cast<float>(n) < EmissionRate; ++n) {
+        if (static_cast<std::uint32_t>(Particles.size()) >= static_cast<std::uint32_t>(MaxParticule))
+            break;
+        CalculateEmitPosition();
+        CreateNewParticle();
+    }
+}
+
+void KvCSystemeParticule::Start()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Start()");
+    Started = true;
+    Paused = false;
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Pause()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Pause()");
+    Paused = true;
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Stop()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Stop()");
+    Paused = true;
+    Started = false;
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::SetParticuleSystemeName(const char *name)
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::SetParticuleSystemeName(const char *name)");
+    if (name == nullptr)
+        throw KvCExpNullPointer();
+    SystemName = name;
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::SetParticuleType(int type)
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::SetParticuleType(int type)");
+    ParticleType = type;
+    if (type > 3)
+        ParticleType = 1;
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::CreateNewParticle()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::CreateNewParticle()");
+    KvCParticule particle;
+    KvCRandom random;
+    particle.SetTextureId(TextureId);
+    particle.SetParticuleType(ParticleType);
+    particle.SetPosition(EmitPosition);
+    // The order of the draws decides which generator output lands where:
+    // keep it, or seeded effects change.
+    particle.SetLife(static_cast<int>(random.RandomInt(MinLifeSpan, MaxLifeSpan)));
+    particle.SetWeight(static_cast<int>(random.RandomInt(MinWeight, MaxWeight)));
+    particle.SetColorB(static_cast<int>(random.RandomInt(MinColorB, MaxColorB)));
+    particle.SetColorG(static_cast<int>(random.RandomInt(MinColorG, MaxColorG)));
+    particle.SetColorR(static_cast<int>(random.RandomInt(MinColorR, MaxColorR)));
+    particle.SetColorA(static_cast<int>(random.RandomInt(MinBlending, MaxBlending)));
+    particle.SetSize(random.RandomFloat(MinSize, MaxSize));
+    particle.SetGrowth(random.RandomFloat(MinGrowth, MaxGrowth));
+    KvCVec3D v;
+    v.x = random.RandomFloat(MaxVelocity.x, MinVelocity.x);
+    v.y = random.RandomFloat(MaxVelocity.y, MinVelocity.y);
+    v.z = random.RandomFloat(MaxVelocity.z, MinVelocity.z);
+    particle.SetVelocity(v);
+    v.x = random.RandomFloat(MaxAcceleration.x, MinAcceleration.x);
+    v.y = random.RandomFloat(MaxAcceleration.y, MinAcceleration.y);
+    v.z = random.RandomFloat(MaxAcceleration.z, MinAcceleration.z);
+    particle.SetAcceleration(v);
+    v.x = random.RandomFloat(MaxGravity.x, MinGravity.x);
+    v.y = random.RandomFloat(MaxGravity.y, MinGravity.y);
+    v.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
+    particle.SetGravity(v);
+    particle.PrecalculeParticuleTrajectory(0, particle.GetLife());
+    Particles.push_back(std::move(particle));
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::CalculateEmitPosition()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::CalculateEmitPosition()");
+    KvCRandom random;
+    const KvCVec3D &p = Position;
+    switch (TypeEmmeteur) {
+    case 1:
+        EmitPosition = p + Point1;
+        break;
+    case 2:
+    case 3:
+    case 4: {
+        // Line, rectangle and cube are one box: it flattens by itself when the
+        // points share coordinates.
+        const float z = random.RandomFloat(Point1.z, Point2.z);
+        const float y = random.RandomFloat(Point1.y, Point2.y);
+        const float x = random.RandomFloat(Point1.x, Point2.x);
+        EmitPosition = p + KvCVec3D(x, y, z);
+        break;
+    }
+    case 5: {
+        EmitAngle = static_cast<int>(random.RandomInt(0, 359));
+        const int a = EmitAngle;
+        EmitPosition = p + KvCVec3D(static_cast<float>(Rayon * Korvane::KvCosTable[a]), 0.0f,
+                                    static_cast<float>(Rayon * Korvane::KvSinTable[a]));
+        break;
+    }
+    case 6: {
+        EmitAngle = WrapEmitAngle(static_cast<std::int64_t>(EmitAngle) + VitessAngle);
+        const int a = EmitAngle;
+        EmitPosition = p + KvCVec3D(static_cast<float>(Rayon * Korvane::KvCosTable[a]), 0.0f,
+                                    static_cast<float>(Rayon * Korvane::KvSinTable[a]));
+        break;
+    }
+    case 7: {
+        // The disc turns one degree per particle, whatever VitessAngle says.
+        EmitAngle = WrapEmitAngle(static_cast<std::int64_t>(EmitAngle) + 1);
+        const float r = random.RandomFloat(0.0f, Rayon);
+        const int a = EmitAngle;
+        EmitPosition = p + KvCVec3D(static_cast<float>(Rayon * Korvane::KvCosTable[a]), 0.0f,
+                                    static_cast<float>(r * Korvane::KvSinTable[a]));
+        break;
+    }
+    default:
+        // Unknown shapes leave the birth point where the last particle was born.
+        break;
+    }
+    KV_GUARD_END;
+}

@@ -1,0 +1,265 @@
+// The .part writer: the 48 lines of a particle-system file, and a save that
+// never leaves a half-written or missing file behind. Numbers are formatted
+// with std::to_chars, which ignores the process locale: a desktop program runs
+// under the user's locale, and a decimal comma would corrupt the file.
+#include "object/kvparticulefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "object/kvcsystemeparticule.h"
+
+namespace Korvane {
+
+namespace {
+
+using S = KvCSystemeParticule;
+constexpr KvPartValueKind I = KvPartValueKind::Integer;
+constexpr KvPartValueKind R = KvPartValueKind::Real;
+
+}  // namespace
+
+const std::array<KvPartKey, 47> KvPartKeys = {{
+    {"EmissionRate", I, [](const S &s) -> double { return s.GetEmissionRate(); }},
+    {"MaxParticule", I, [](const S &s) -> double { return s.GetMaxParticule(); }},
+    {"TypeEmmeteur", I, [](const S &s) -> double { return s.GetTypeEmmeteur(); }},
+    {"Point1X", R, [](const S &s) -> double { return s.GetPoint1X(); }},
+    {"Point1y", R, [](const S &s) -> double { return s.GetPoint1Y(); }},
+    {"Point1z", R, [](const S &s) -> double { return s.GetPoint1Z(); }},
+    {"Point2X", R, [](const S &s) -> double { return s.GetPoint2X(); }},
+    {"Point2y", R, [](const S &s) -> double { return s.GetPoint2Y(); }},
+    {"Point2z", R, [](const S &s) -> double { return s.GetPoint2Z(); }},
+    {"Rayon", R, [](const S &s) -> double { return s.GetRayon(); }},
+    {"VitessAngle", I, [](const S &s) -> double { return s.GetVitessAngle(); }},
+    {"MaxLifeSpan", I, [](const S &s) -> double { return s.GetMaxLifeSpan(); }},
+    {"MinLifeSpan", I, [](const S &s) -> double { return s.GetMinLifeSpan(); }},
+    {"MaxGrowth", R, [](const S &s) -> double { return s.GetMaxGrowth(); }},
+    {"MinGrowth", R, [](const S &s) -> double { return s.GetMinGrowth(); }},
+    {"MaxSize", R, [](const S &s) -> double { return s.GetMaxSize(); }},
+    {"MinSize", R, [](const S &s) -> double { return s.GetMinSize(); }},
+    {"MaxWeight", I, [](const S &s) -> double { return s.GetMaxWeight(); }},
+    {"MinWeight", I, [](const S &s) -> double { return s.GetMinWeight(); }},
+    {"MaxColorR", I, [](const S &s) -> double { return s.GetMaxColorR(); }},
+    {"MinColorR", I, [](const S &s) -> double { return s.GetMinColorR(); }},
+    {"MaxColorG", I, [](const S &s) -> double { return s.GetMaxColorG(); }},
+    {"MinColorG", I, [](const S &s) -> double { return s.GetMinColorG(); }},
+    {"MaxColorB", I, [](const S &s) -> double { return s.GetMaxColorB(); }},
+    {"MinColorB", I, [](const S &s) -> double { return s.GetMinColorB(); }},
+    {"MaxBlending", I, [](const S &s) -> double { return s.GetMaxBlending(); }},
+    {"MinBlending", I, [](const S &s) -> double { return s.GetMinBlending(); }},
+    {"MaxVelocityX", R, [](const S &s) -> double { return s.GetMaxVelocityX(); }},
+    {"MaxVelocityY", R, [](const S &s) -> double { return s.GetMaxVelocityY(); }},
+    {"MaxVelocityZ", R, [](const S &s) -> double { return s.GetMaxVelocityZ(); }},
+    {"MinVelocityX", R, [](const S &s) -> double { return s.GetMinVelocityX(); }},
+    {"MinVelocityY", R, [](const S &s) -> double { return s.GetMinVelocityY(); }},
+    {"MinVelocityZ", R, [](const S &s) -> double { return s.GetMinVelocityZ(); }},
+    {"MaxAccelerationX", R, [](const S &s) -> double { return s.GetMaxAccelerationX(); }},
+    {"MaxAccelerationY", R, [](const S &s) -> double { return s.GetMaxAccelerationY(); }},
+    {"MaxAccelerationZ", R, [](const S &s) -> double { return s.GetMaxAccelerationZ(); }},
+    {"MinAccelerationX", R, [](const S &s) -> double { return s.GetMinAccelerationX(); }},
+    {"MinAccelerationY", R, [](const S &s) -> double { return s.GetMinAccelerationY(); }},
+    {"MinAccelerationZ", R, [](const S &s) -> double { return s.GetMinAccelerationZ(); }},
+    {"MaxGravityX", R, [](const S &s) -> double { return s.GetMaxGravityX(); }},
+    {"MaxGravityY", R, [](const S &s) -> double { return s.GetMaxGravityY(); }},
+    {"MaxGravityZ", R, [](const S &s) -> double { return s.GetMaxGravityZ(); }},
+    {"MinGravityX", R, [](const S &s) -> double { return s.GetMinGravityX(); }},
+    {"MinGravityY", R, [](const S &s) -> double { return s.GetMinGravityY(); }},
+    {"MinGravityZ", R, [](const S &s) -> double { return s.GetMinGravityZ(); }},
+    {"Type", I, [](const S &s) -> double { return s.GetParticuleType(); }},
+    {"Texture", KvPartValueKind::Text, nullptr},
+}};
+
+std::string KvPartOpenMarker(std::string_view key)
+{
+    std::string marker("<");
+    marker.append(key);
+    marker.push_back('>');
+    return marker;
+}
+
+std::string KvPartCloseMarker(std::string_view key)
+{
+    std::string marker("<#");
+    marker.append(key);
+    marker.push_back('>');
+    return marker;
+}
+
+}  // namespace Korvane
+
+namespace {
+
+// Appends a whole number: digits, a leading '-' when negative, no padding.
+void AppendInteger(std::string &out, long long value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Appends a real the way printf's "%g" writes it in the C locale: six
+// significant digits, the shorter of fixed and exponent form, no trailing zeros.
+void AppendReal(std::string &out, double value)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    out.append(buffer, result.ptr);
+}
+
+// The umask, read without changing it (umask() can only be read by setting it,
+// which would race with any other thread creating files).
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+std::string ErrnoText(int code) { return std::strerror(code); }
+
+// Writes the whole buffer, going on after partial writes and interruptions.
+bool WriteAll(int fd, const std::string &text)
+{
+    const char *data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FormatParticuleSystem(const KvCSystemeParticule &system)
+{
+    std::string text;
+    text.reserve(1536);
+    text.append(Korvane::KvPartFileTypeLine);
+    text.push_back('\n');
+    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
+        text.append(Korvane::KvPartOpenMarker(key.Key));
+        switch (key.Kind) {
+        case Korvane::KvPartValueKind::Integer:
+            AppendInteger(text, static_cast<long long>(key.Get(system)));
+            break;
+        case Korvane::KvPartValueKind::Real:
+            AppendReal(text, key.Get(system));
+            break;
+        case Korvane::KvPartValueKind::Text:
+            text.append(system.GetTextureName());
+            break;
+        }
+        text.append(Korvane::KvPartCloseMarker(key.Key));
+        text.push_back('\n');
+    }
+    return text;
+}
+
+bool WriteParticuleSystem(const KvCSystemeParticule &system, const std::string &path,
+                          std::string *error)
+{
+    auto fail = [error](const std::string &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (path.empty())
+        return fail("no file name given");
+    const std::string text = FormatParticuleSystem(system);
+
+    // Saving over a symbolic link updates the file it points to, as writing
+    // into it would; only a dangling link is replaced itself.
+    std::string target = path;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char *real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool exists = false;
+    if (::stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return fail("cannot save to " + path + ": it is a folder");
+        // Replacing a device, pipe or socket with a plain file would break it.
+        if (!S_ISREG(info.st_mode))
+            return fail("cannot save to " + path + ": it is not a regular file");
+        exists = true;
+    } else if (errno != ENOENT) {
+        return fail("cannot save to " + path + ": " + ErrnoText(errno));
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A hidden name beside the target: rename() is only atomic within one file system.
+    std::string pattern = folder + "/." + base.substr(0, 64) + ".XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail("cannot create a temporary file in " + folder + ": " + ErrnoText(errno));
+    auto abandon = [&](const std::string &what, int code) {
+        ::close(fd);
+        ::unlink(temp.data());
+        return fail(what + ": " + ErrnoText(code));
+    };
+
+    // mkstemp makes the file private; give it what the old file had, or what a
+    // newly created file would get.
+    if (exists) {
+        // Keeping the owner only works with the rights to do so; without them
+        // the file becomes the saver's, as any newly written file would.
+        const int owned = ::fchown(fd, info.st_uid, info.st_gid);
+        (void)owned;
+        ::fchmod(fd, info.st_mode & 0777);
+    } else {
+        ::fchmod(fd, 0666 & ~CurrentUmask());
+    }
+
+    if (!WriteAll(fd, text))
+        return abandon("cannot write " + path, errno);
+    if (::fsync(fd) != 0)
+        return abandon("cannot write " + path, errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temp.data());
+        return fail("cannot write " + path + ": " + ErrnoText(code));
+    }
+    if (::rename(temp.data(), target.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temp.data());
+        return fail("cannot replace " + path + ": " + ErrnoText(code));
+    }
+    // Make the rename itself durable; a failure here loses nothing already saved.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    if (error)
+        error->clear();
+    return true;
+}

@@ -1,0 +1,391 @@
+// The particle system's tick in the headless context: what a tick draws and
+// when, the rotation, the GL state it leaves, and its batched drawing against
+// the particle-by-particle drawing it replaces (same picture, same state).
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <stdexcept>
+
+#include "capture.h"
+#include "glcapture.h"
+#include "object/kvcrandom.h"
+#include "object/kvcsystemeparticule.h"
+#include "particle_helpers.h"
+
+using KvTest::FeedbackPrimitive;
+using KvTest::TestSystem;
+
+namespace {
+
+class KvCSystemeParticuleDrawing : public KvTest::GlTest {
+protected:
+    void TearDown() override
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        for (unsigned int texture : m_textures)
+            glDeleteTextures(1, &texture);
+        KvTest::GlTest::TearDown();
+    }
+
+    // The editor preview's frame: its state, projection and camera.
+    void BeginEditorFrame()
+    {
+        glShadeModel(GL_SMOOTH);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+        glClearDepth(1.0);
+        glDepthFunc(GL_LEQUAL);
+        glCullFace(GL_BACK);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 0.1f, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glTranslatef(0.0f, 0.0f, -10.0f);
+        glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+        glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    // A soft round spot with linear filtering, like the editor's twirl.
+    unsigned int MakeSpotTexture()
+    {
+        unsigned char pixels[16 * 16 * 3];
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int d = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+                for (int c = 0; c < 3; ++c)
+                    pixels[(y * 16 + x) * 3 + c] =
+                        static_cast<unsigned char>(d < 225 ? 255 - d + c * 7 % 13 : 0);
+            }
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_textures.push_back(texture);
+        return texture;
+    }
+
+    std::vector<unsigned int> m_textures;
+};
+
+// The drawing half of the tick as first written: the system's rotation, then
+// every particle's own Draw in turn, each pushing and popping its own state.
+void DrawParticleByParticle(TestSystem &system)
+{
+    glPushMatrix();
+    glRotatef(system.AngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(system.AngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(system.AngleZ, 0.0f, 0.0f, 1.0f);
+    for (KvCParticule &p : system.Particles)
+        p.Draw();
+    glPopMatrix();
+}
+
+// A lively seeded effect that stays in view of the editor's camera.
+TestSystem MakeEffect(unsigned int seed, int type, int texture, int ticks)
+{
+    // Streaks are as long as their size times their speed: give them length.
+    const float sizes = type == 2 ? 40.0f : 1.0f;
+    KvCRandom::Seed(seed);
+    TestSystem s;
+    KvTest::ApplyEditorStartValues(s);
+    s.SetParticuleType(type);
+    s.TextureId = texture;
+    s.SetTypeEmmeteur(7);
+    s.SetRayon(2.0f);
+    s.SetMinLifeSpan(1);
+    s.SetMaxLifeSpan(60);
+    s.SetMaxParticule(400);
+    s.SetEmissionRate(12);
+    s.SetMinVelocityX(-0.06f);
+    s.SetMaxVelocityX(0.06f);
+    s.SetMinVelocityY(0.0f);
+    s.SetMaxVelocityY(0.08f);
+    s.SetMinVelocityZ(-0.06f);
+    s.SetMaxVelocityZ(0.06f);
+    s.SetMinGravityY(0.0f);
+    s.SetMaxGravityY(1.0f);
+    s.SetMinSize(0.05f * sizes);
+    s.SetMaxSize(0.6f * sizes);
+    s.SetMinGrowth(20.0f);
+    s.SetMaxGrowth(250.0f);
+    s.SetMinBlending(30);
+    s.SetAngles(10.0f, 20.0f, 5.0f);
+    for (int i = 0; i < ticks; ++i)
+        s.Simulate();
+    return s;
+}
+
+struct Comparison {
+    int differing = 0;  // pixels with any channel apart
+    int largest = 0;    // largest channel difference
+    int lit = 0;        // pixels the effect changed from the background
+};
+
+Comparison Compare(const KvTest::Pixels &a, const KvTest::Pixels &b)
+{
+    Comparison c;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(a.rgba[i + k] - b.rgba[i + k]));
+        c.differing += d > 0;
+        c.largest = std::max(c.largest, d);
+        c.lit += a.rgba[i] + a.rgba[i + 1] + a.rgba[i + 2] > 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST_F(KvCSystemeParticuleDrawing, NewParticlesAreFirstDrawnInTheNextTick)
+{
+    KvCRandom::Seed(1);
+    KvCSystemeParticule s;
+    s.SetParticuleType(1);
+    const auto first = KvTest::CaptureFeedback([&] { s.Draw(); });
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(s.GetParticles().size(), 10u);
+    const auto second = KvTest::CaptureFeedback([&] { s.Draw(); });
+    EXPECT_EQ(KvTest::CountKind(second, FeedbackPrimitive::Point), 10u);
+    EXPECT_EQ(s.GetParticles().size(), 20u);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, EachParticleIsDrawnAtItsAgeBeforeItIsAged)
+{
+    TestSystem s;
+    s.SetEmissionRate(0);
+    // Streaks whose first end moves with the age; one of them dies this tick.
+    for (int life : {1, 3}) {
+        KvCParticule p =
+            KvTest::MakeParticle(2, life + 1, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0));
+        p.DecreaseLife();  // age 1, `life` ticks left
+        s.Particles.push_back(p);
+    }
+    const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+    ASSERT_EQ(primitives.size(), 2u);
+    for (const FeedbackPrimitive &line : primitives)
+        EXPECT_FLOAT_EQ(line.vertices[0].x, (0.2f + 1.0f) * 32.0f);  // 2 x P0, P0 = 0.1
+    ASSERT_EQ(s.GetParticles().size(), 1u);
+    EXPECT_EQ(s.GetParticles()[0].GetAge(), 2);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, RotatesAboutXThenYThenZ)
+{
+    const struct {
+        float x, y, z;
+        float windowX, windowY;
+    } cases[] = {
+        {0, 0, 0, 48, 32},    {0, 0, 90, 32, 48},  {90, 90, 0, 32, 48},
+        {0, 90, 0, 32, 32},   {0, 180, 0, 16, 32},
+    };
+    for (const auto &c : cases) {
+        TestSystem s;
+        s.SetEmissionRate(0);
+        s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0)));
+        s.AngleX = c.x;
+        s.AngleY = c.y;
+        s.AngleZ = c.z;
+        const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+        ASSERT_EQ(primitives.size(), 1u);
+        EXPECT_NEAR(primitives[0].vertices[0].x, c.windowX, 1e-3) << c.x << " " << c.y << " " << c.z;
+        EXPECT_NEAR(primitives[0].vertices[0].y, c.windowY, 1e-3) << c.x << " " << c.y << " " << c.z;
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, TickLeavesTheGlStateAsItFoundIt)
+{
+    const int texture = static_cast<int>(MakeSpotTexture());
+    for (int type : {2, 3}) {
+        BeginEditorFrame();
+        TestSystem s = MakeEffect(5, type, texture, 40);
+        ASSERT_GT(s.GetParticles().size(), 100u);
+        glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+        glTexCoord2f(0.7f, 0.8f);
+        glLineWidth(3.0f);
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        s.Draw();
+        const KvTest::GlState after = KvTest::CaptureGlState();
+        EXPECT_EQ(after, before) << "kind " << type << "\n" << after.Diff(before);
+        glLineWidth(1.0f);
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, PointsLeaveTheLastPointsColourAndNothingElse)
+{
+    TestSystem s;
+    s.SetEmissionRate(0);
+    for (int r : {10, 20, 30}) {
+        KvCParticule p = KvTest::MakeParticle(1, 5);
+        p.SetColorR(r);
+        p.SetColorG(0);
+        p.SetColorB(0);
+        s.Particles.push_back(p);
+    }
+    const KvTest::GlState before = KvTest::CaptureGlState();
+    s.Draw();
+    KvTest::GlState after = KvTest::CaptureGlState();
+    EXPECT_FLOAT_EQ(after.colour[0], 30 / 255.0f);
+    after.colour = before.colour;
+    EXPECT_EQ(after, before) << after.Diff(before);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleByParticle)
+{
+    const int spot = static_cast<int>(MakeSpotTexture());
+    const int quadrants = static_cast<int>(KvTest::MakeQuadrantTexture());
+    m_textures.push_back(static_cast<unsigned int>(quadrants));
+
+    TestSystem billboards = MakeEffect(11, 3, spot, 70);
+    TestSystem streaks = MakeEffect(12, 2, -1, 70);
+    // A mixed run: kinds and textures change along the array, and some
+    // particles in it have nothing left to draw.
+    TestSystem mixed = MakeEffect(13, 3, spot, 25);
+    mixed.TextureId = quadrants;
+    for (int i = 0; i < 10; ++i)
+        mixed.Simulate();
+    mixed.SetParticuleType(2);
+    for (int i = 0; i < 10; ++i)
+        mixed.Simulate();
+    mixed.SetParticuleType(1);
+    for (int i = 0; i < 5; ++i)
+        mixed.Simulate();
+    mixed.SetParticuleType(3);
+    for (int i = 0; i < 10; ++i)
+        mixed.Simulate();
+    for (std::size_t i = 0; i < mixed.Particles.size(); i += 7)
+        mixed.Particles[i].RemainingLife = 0;
+
+    const struct {
+        const char *name;
+        TestSystem *system;
+        bool hasPoints;  // points leave their colour current
+    } effects[] = {{"billboards", &billboards, false},
+                   {"streaks", &streaks, false},
+                   {"mixed", &mixed, true}};
+    for (const auto &effect : effects) {
+        ASSERT_GT(effect.system->GetParticles().size(), 150u) << effect.name;
+        TestSystem batched = *effect.system;
+        TestSystem literal = *effect.system;
+
+        BeginEditorFrame();
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        batched.Draw();
+        const KvTest::GlState afterBatched = KvTest::CaptureGlState();
+        const KvTest::Pixels batchedPixels = KvTest::ReadPixels();
+
+        BeginEditorFrame();
+        DrawParticleByParticle(literal);
+        const KvTest::GlState afterLiteral = KvTest::CaptureGlState();
+        const KvTest::Pixels literalPixels = KvTest::ReadPixels();
+
+        EXPECT_EQ(afterBatched, afterLiteral) << effect.name << "\n" << afterBatched.Diff(afterLiteral);
+        const Comparison c = Compare(batchedPixels, literalPixels);
+        EXPECT_GT(c.lit, 200) << effect.name << ": the effect should fill part of the frame";
+        // The batch places each vertex by adding the trajectory point itself
+        // rather than through a translated matrix. The coordinates may differ
+        // in their last bits, far below the rasteriser's sub-pixel grid: the
+        // pictures come out identical.
+        EXPECT_EQ(c.differing, 0) << effect.name << " (largest difference " << c.largest << ")";
+        if (!effect.hasPoints) {
+            EXPECT_EQ(afterBatched, before) << effect.name << "\n" << afterBatched.Diff(before);
+        }
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingEmitsTheSamePrimitivesInTheSameOrder)
+{
+    const int spot = static_cast<int>(MakeSpotTexture());
+    for (int type : {2, 3}) {
+        TestSystem effect = MakeEffect(21, type, spot, 50);
+        TestSystem batched = effect;
+        TestSystem literal = effect;
+        BeginEditorFrame();
+        const auto a = KvTest::CaptureFeedback([&] { batched.Draw(); });
+        const auto b = KvTest::CaptureFeedback([&] { DrawParticleByParticle(literal); });
+        ASSERT_EQ(a.size(), b.size()) << "kind " << type;
+        ASSERT_GT(a.size(), 100u);
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].kind == FeedbackPrimitive::Polygon, b[i].kind == FeedbackPrimitive::Polygon);
+            ASSERT_EQ(a[i].vertices.size(), b[i].vertices.size());
+            for (size_t k = 0; k < a[i].vertices.size(); ++k) {
+                const KvTest::FeedbackVertex &u = a[i].vertices[k];
+                const KvTest::FeedbackVertex &v = b[i].vertices[k];
+                ASSERT_NEAR(u.x, v.x, 1e-3) << "primitive " << i;
+                ASSERT_NEAR(u.y, v.y, 1e-3) << "primitive " << i;
+                ASSERT_NEAR(u.z, v.z, 1e-5) << "primitive " << i;
+                // A byte colour may become a float by another rounding path.
+                ASSERT_NEAR(u.r, v.r, 1e-6);
+                ASSERT_NEAR(u.g, v.g, 1e-6);
+                ASSERT_NEAR(u.b, v.b, 1e-6);
+                ASSERT_NEAR(u.a, v.a, 1e-6);
+            }
+        }
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, DrawSimulatesExactlyAsSimulate)
+{
+    const int spot = static_cast<int>(MakeSpotTexture());
+    TestSystem effect = MakeEffect(31, 3, spot, 30);
+    TestSystem drawn = effect;
+    TestSystem simulated = effect;
+    KvCRandom::Seed(99);
+    BeginEditorFrame();
+    for (int i = 0; i < 20; ++i)
+        drawn.Draw();
+    KvCRandom::Seed(99);
+    for (int i = 0; i < 20; ++i)
+        simulated.Simulate();
+    ASSERT_EQ(drawn.GetParticles().size(), simulated.GetParticles().size());
+    for (size_t i = 0; i < drawn.GetParticles().size(); ++i) {
+        EXPECT_EQ(drawn.GetParticles()[i].GetLife(), simulated.GetParticles()[i].GetLife());
+        EXPECT_EQ(drawn.GetParticles()[i].ParticlePosition,
+                  simulated.GetParticles()[i].ParticlePosition);
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, PausedParticlesStayVisibleAndPointsKeepMoving)
+{
+    TestSystem s;
+    s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0)));
+    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    s.Pause();
+    for (int i = 0; i < 3; ++i) {
+        const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+        EXPECT_EQ(KvTest::CountKind(primitives, FeedbackPrimitive::Point), 1u);
+        EXPECT_GE(KvTest::CountKind(primitives, FeedbackPrimitive::Polygon), 1u);
+    }
+    ASSERT_EQ(s.GetParticles().size(), 2u);
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 5);
+    EXPECT_NEAR(s.GetParticles()[0].ParticlePosition.x, 0.3f, 1e-6f);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, BillboardWithoutTrajectoryThrowsFromTheTickAndLeavesTheStacks)
+{
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    KvCParticule broken;
+    broken.SetParticuleType(3);
+    broken.SetLife(5);
+    s.Particles.push_back(broken);
+    const KvTest::GlState before = KvTest::CaptureGlState();
+    KvTest::CoutCapture capture;
+    EXPECT_THROW(s.Draw(), std::out_of_range);
+    EXPECT_NE(capture.Text().find("* Module : void KvCSystemeParticule::Draw()"), std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
+}

@@ -1,0 +1,447 @@
+// The particle system without drawing: parameters, the simulation half of the
+// tick (age, remove, emit), the three states and random particle building.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "capture.h"
+#include "kvexception.h"
+#include "object/kvcrandom.h"
+#include "object/kvcsystemeparticule.h"
+#include "particle_helpers.h"
+
+using KvTest::TestSystem;
+
+namespace {
+
+bool IsThousandths(float value)
+{
+    const double k = static_cast<double>(value) * 1000.0;
+    return std::fabs(k - std::round(k)) < 1e-3;
+}
+
+}  // namespace
+
+TEST(KvCSystemeParticule, ConstructorValues)
+{
+    TestSystem s;
+    EXPECT_EQ(s.GetName(), "KvCSystemeParticule");
+    EXPECT_EQ(s.GetType(), "class KvCSystemeParticule *");
+    EXPECT_TRUE(s.IsStarted());
+    EXPECT_FALSE(s.IsPaused());
+    EXPECT_TRUE(s.GetParticles().empty());
+    EXPECT_EQ(s.EmissionRate, 10.0f);
+    EXPECT_EQ(s.GetEmissionRate(), 10);
+    EXPECT_EQ(s.GetMaxParticule(), 100);
+    EXPECT_EQ(s.GetTypeEmmeteur(), 1);
+    EXPECT_EQ(s.GetPoint1X(), 0.0f);
+    EXPECT_EQ(s.GetPoint2X(), 10.0f);
+    EXPECT_EQ(s.GetPoint2Y(), 0.0f);
+    EXPECT_EQ(s.GetRayon(), 3.0f);
+    EXPECT_EQ(s.GetEmitAngle(), 5);
+    EXPECT_EQ(s.GetVitessAngle(), 1);
+    EXPECT_EQ(s.GetParticuleType(), 3);
+    EXPECT_EQ(s.GetTextureName(), "");
+    EXPECT_EQ(s.GetMaxLifeSpan(), 100);
+    EXPECT_EQ(s.GetMinLifeSpan(), 10);
+    EXPECT_EQ(s.GetMaxGrowth(), 100.0f);  // our choice: particles keep their size
+    EXPECT_EQ(s.GetMinGrowth(), 100.0f);
+    EXPECT_EQ(s.GetMaxSize(), 0.3f);
+    EXPECT_EQ(s.GetMinSize(), 0.0f);
+    EXPECT_EQ(s.GetMaxWeight(), 10);
+    EXPECT_EQ(s.GetMinWeight(), 1);
+    EXPECT_EQ(s.GetMaxColorR(), 255);
+    EXPECT_EQ(s.GetMinColorR(), 0);
+    EXPECT_EQ(s.GetMaxColorG(), 255);
+    EXPECT_EQ(s.GetMinColorG(), 0);
+    EXPECT_EQ(s.GetMaxColorB(), 255);
+    EXPECT_EQ(s.GetMinColorB(), 0);
+    EXPECT_EQ(s.GetMaxBlending(), 255);
+    EXPECT_EQ(s.GetMinBlending(), 200);
+    EXPECT_EQ(s.GetMaxVelocityY(), 1.0f);
+    EXPECT_EQ(s.GetMinVelocityY(), 1.0f);
+    EXPECT_EQ(s.GetMaxVelocityX(), 0.0f);
+    EXPECT_EQ(s.GetMaxAccelerationZ(), 0.0f);
+    EXPECT_EQ(s.GetMinGravityY(), 0.0f);
+    EXPECT_EQ(s.GetEmitPosition(), KvCVec3D(0, 0, 0));
+    EXPECT_EQ(s.TextureId, -1);
+}
+
+TEST(KvCSystemeParticule, AccessorsStoreTheirArgument)
+{
+    KvCSystemeParticule s;
+    s.SetEmissionRate(10);
+    EXPECT_EQ(s.GetEmissionRate(), 10);
+    s.SetMaxParticule(-1);
+    EXPECT_EQ(s.GetMaxParticule(), -1);
+    s.SetMinGravityZ(-2.5f);
+    EXPECT_EQ(s.GetMinGravityZ(), -2.5f);
+    s.SetPoint1Y(4.0f);
+    EXPECT_EQ(s.GetPoint1Y(), 4.0f);
+    s.SetMaxBlending(7);
+    EXPECT_EQ(s.GetMaxBlending(), 7);
+    s.TextureId = 12;
+    s.SetTextureName("twirl.bmp");
+    EXPECT_EQ(s.GetTextureName(), "twirl.bmp");
+    EXPECT_EQ(s.TextureId, 12);  // naming a texture leaves the GL texture alone
+}
+
+TEST(KvCSystemeParticule, EmissionRateIsReadBackTruncated)
+{
+    TestSystem s;
+    s.EmissionRate = 2.5f;
+    EXPECT_EQ(s.GetEmissionRate(), 2);
+    s.EmissionRate = -2.5f;
+    EXPECT_EQ(s.GetEmissionRate(), -2);
+}
+
+TEST(KvCSystemeParticule, FirstTickEmitsTenParticlesWithinTheDefaultRanges)
+{
+    KvCRandom::Seed(2024);
+    KvCSystemeParticule s;
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 10u);
+    for (const KvCParticule &p : s.GetParticles()) {
+        EXPECT_GE(p.GetLife(), 10);
+        EXPECT_LE(p.GetLife(), 100);
+        EXPECT_EQ(p.GetAge(), 0);
+        EXPECT_EQ(p.Trajectory.size(), static_cast<std::size_t>(p.GetLife()));
+        for (int c : {p.ColorR, p.ColorG, p.ColorB}) {
+            EXPECT_GE(c, 0);
+            EXPECT_LE(c, 255);
+        }
+        EXPECT_GE(p.ColorA, 200);
+        EXPECT_LE(p.ColorA, 255);
+        EXPECT_GE(p.Size, 0.0f);
+        EXPECT_LE(p.Size, 0.3f);
+        EXPECT_TRUE(IsThousandths(p.Size)) << p.Size;
+        EXPECT_EQ(p.ParticleVelocity, KvCVec3D(0, 1, 0));
+        EXPECT_EQ(p.ParticleType, 3);
+        EXPECT_EQ(p.TextureId, -1);
+        EXPECT_EQ(p.ParticlePosition, KvCVec3D(0, 0, 0));
+    }
+}
+
+TEST(KvCSystemeParticule, CreateNewParticleDrawsItsPropertiesInAFixedOrder)
+{
+    KvCSystemeParticule s;
+    // Distinct ranges, so a draw landing in the wrong property would show.
+    s.SetMinLifeSpan(20);
+    s.SetMaxLifeSpan(900);
+    s.SetMinColorB(1);
+    s.SetMaxColorB(101);
+    s.SetMinColorG(2);
+    s.SetMaxColorG(202);
+    s.SetMinColorR(3);
+    s.SetMaxColorR(253);
+    s.SetMinBlending(4);
+    s.SetMaxBlending(54);
+    s.SetMinSize(0.1f);
+    s.SetMaxSize(2.0f);
+    s.SetMinGrowth(5.0f);
+    s.SetMaxGrowth(300.0f);
+    s.SetMinVelocityX(-1.0f);
+    s.SetMaxVelocityX(1.0f);
+    s.SetMinVelocityY(0.0f);
+    s.SetMaxVelocityY(3.0f);
+    s.SetMinVelocityZ(-5.0f);
+    s.SetMaxVelocityZ(-4.0f);
+    s.SetMinAccelerationX(0.0f);
+    s.SetMaxAccelerationX(7.0f);
+    s.SetMinAccelerationY(1.0f);
+    s.SetMaxAccelerationY(2.0f);
+    s.SetMinAccelerationZ(-3.0f);
+    s.SetMaxAccelerationZ(3.0f);
+    s.SetMinGravityX(0.0f);
+    s.SetMaxGravityX(0.5f);
+    s.SetMinGravityY(9.0f);
+    s.SetMaxGravityY(10.0f);
+    s.SetMinGravityZ(-1.0f);
+    s.SetMaxGravityZ(0.0f);
+    s.SetParticuleType(2);
+    s.TextureId = 33;
+
+    KvCRandom::Seed(77);
+    s.CreateNewParticle();
+    ASSERT_EQ(s.GetParticles().size(), 1u);
+    const KvCParticule &p = s.GetParticles()[0];
+
+    KvCRandom::Seed(77);
+    KvCRandom r;
+    const int life = static_cast<int>(r.RandomInt(20, 900));
+    const int weight = static_cast<int>(r.RandomInt(1, 10));
+    const int blue = static_cast<int>(r.RandomInt(1, 101));
+    const int green = static_cast<int>(r.RandomInt(2, 202));
+    const int red = static_cast<int>(r.RandomInt(3, 253));
+    const int alpha = static_cast<int>(r.RandomInt(4, 54));
+    const float size = r.RandomFloat(0.1f, 2.0f);
+    const float growth = r.RandomFloat(5.0f, 300.0f);
+    const float vx = r.RandomFloat(1.0f, -1.0f);
+    const float vy = r.RandomFloat(3.0f, 0.0f);
+    const float vz = r.RandomFloat(-4.0f, -5.0f);
+    const float ax = r.RandomFloat(7.0f, 0.0f);
+    const float ay = r.RandomFloat(2.0f, 1.0f);
+    const float az = r.RandomFloat(3.0f, -3.0f);
+    const float gx = r.RandomFloat(0.5f, 0.0f);
+    const float gy = r.RandomFloat(10.0f, 9.0f);
+    const float gz = r.RandomFloat(0.0f, -1.0f);
+    // Exactly 17 draws per particle: the replay is where the generator stands.
+    const int next = KvCRandom::Rand();
+    KvCRandom::Seed(77);
+    for (int i = 0; i < 17; ++i)
+        KvCRandom::Rand();
+    EXPECT_EQ(KvCRandom::Rand(), next);
+
+    EXPECT_EQ(p.GetLife(), life);
+    EXPECT_EQ(p.TotalLife, life);
+    EXPECT_EQ(p.Weight, weight);
+    EXPECT_EQ(p.ColorB, blue);
+    EXPECT_EQ(p.ColorG, green);
+    EXPECT_EQ(p.ColorR, red);
+    EXPECT_EQ(p.ColorA, alpha);
+    EXPECT_EQ(p.Size, size);
+    EXPECT_EQ(p.Growth, growth);
+    EXPECT_EQ(p.ParticleVelocity, KvCVec3D(vx, vy, vz));
+    EXPECT_EQ(p.ParticleAcceleration, KvCVec3D(ax, ay, az));
+    EXPECT_EQ(p.ParticleGravity, KvCVec3D(gx, gy, gz));
+    EXPECT_EQ(p.ParticleType, 2);
+    EXPECT_EQ(p.TextureId, 33);
+    ASSERT_EQ(p.Trajectory.size(), static_cast<std::size_t>(life));
+    const float t = static_cast<float>(life - 1);
+    EXPECT_EQ(p.Trajectory[life - 1].y,
+              t * vy + 0.0f - gy * static_cast<float>((life - 1) * (life - 1)) / 2000.0f);
+}
+
+TEST(KvCSystemeParticule, EmissionFollowsTheRateAndTheLimit)
+{
+    const struct {
+        int rate;
+        int limit;
+        int ticks;
+        std::size_t expected;
+    } cases[] = {
+        {3, 100, 1, 3},    {3, 100, 4, 12},    {0, 100, 5, 0},   {-4, 100, 2, 0},
+        {10, 0, 3, 0},     {150, 100, 1, 100}, {150, 100, 3, 100}, {10, 25, 3, 25},
+        {50, -1, 3, 150},  // a negative limit, compared unsigned, sets none
+    };
+    for (const auto &c : cases) {
+        KvCRandom::Seed(1);
+        KvCSystemeParticule s;
+        s.SetMinLifeSpan(100);  // nobody dies during the test
+        s.SetMaxLifeSpan(100);
+        s.SetEmissionRate(c.rate);
+        s.SetMaxParticule(c.limit);
+        for (int i = 0; i < c.ticks; ++i)
+            s.Simulate();
+        EXPECT_EQ(s.GetParticles().size(), c.expected)
+            << "rate " << c.rate << " limit " << c.limit << " ticks " << c.ticks;
+    }
+}
+
+TEST(KvCSystemeParticule, FractionalRateRoundsUp)
+{
+    KvCRandom::Seed(1);
+    TestSystem s;
+    s.EmissionRate = 2.5f;
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles().size(), 3u);
+}
+
+TEST(KvCSystemeParticule, RemovingADeadParticleSkipsNone)
+{
+    TestSystem s;
+    s.SetEmissionRate(0);
+    const int lives[] = {1, 2, 1, 1, 3, 1, 2};
+    for (int i = 0; i < 7; ++i) {
+        KvCParticule p = KvTest::MakeParticle(3, lives[i]);
+        p.SetColorR(i);  // identifies the particle
+        s.Particles.push_back(p);
+    }
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 3u);
+    // The survivors keep their order and each was aged exactly once.
+    EXPECT_EQ(s.GetParticles()[0].ColorR, 1);
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 1);
+    EXPECT_EQ(s.GetParticles()[1].ColorR, 4);
+    EXPECT_EQ(s.GetParticles()[1].GetLife(), 2);
+    EXPECT_EQ(s.GetParticles()[2].ColorR, 6);
+    EXPECT_EQ(s.GetParticles()[2].GetLife(), 1);
+    // Trajectories moved along with their particles.
+    EXPECT_EQ(s.GetParticles()[1].Trajectory.size(), 3u);
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 1u);
+    EXPECT_EQ(s.GetParticles()[0].ColorR, 4);
+    s.Simulate();
+    EXPECT_TRUE(s.GetParticles().empty());
+}
+
+TEST(KvCSystemeParticule, ZeroAndNegativeLivesLastOneTick)
+{
+    KvCRandom::Seed(1);
+    KvCSystemeParticule s;
+    s.SetMinLifeSpan(-3);
+    s.SetMaxLifeSpan(-1);
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 10u);
+    for (const KvCParticule &p : s.GetParticles()) {
+        EXPECT_LT(p.GetLife(), 0);
+        EXPECT_TRUE(p.Trajectory.empty());
+        EXPECT_FALSE(p.IsDrawable());
+    }
+    s.SetEmissionRate(0);
+    s.Simulate();
+    EXPECT_TRUE(s.GetParticles().empty());
+}
+
+TEST(KvCSystemeParticule, StatesMoveAsStartPauseAndStopSay)
+{
+    struct Step {
+        void (KvCSystemeParticule::*call)();
+        bool started;
+        bool paused;
+    };
+    const Step steps[] = {
+        {&KvCSystemeParticule::Pause, true, true},  {&KvCSystemeParticule::Pause, true, true},
+        {&KvCSystemeParticule::Start, true, false}, {&KvCSystemeParticule::Stop, false, true},
+        {&KvCSystemeParticule::Pause, false, true}, {&KvCSystemeParticule::Stop, false, true},
+        {&KvCSystemeParticule::Start, true, false}, {&KvCSystemeParticule::Start, true, false},
+    };
+    KvCSystemeParticule s;
+    for (const Step &step : steps) {
+        (s.*step.call)();
+        EXPECT_EQ(s.IsStarted(), step.started);
+        EXPECT_EQ(s.IsPaused(), step.paused);
+    }
+}
+
+TEST(KvCSystemeParticule, PauseFreezesAgeingAndEmissionAndStartResumesBoth)
+{
+    KvCRandom::Seed(8);
+    KvCSystemeParticule s;
+    s.SetMinLifeSpan(50);
+    s.SetMaxLifeSpan(50);
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 10u);
+    s.Pause();
+    for (int i = 0; i < 5; ++i)
+        s.Simulate();
+    EXPECT_EQ(s.GetParticles().size(), 10u);
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 50);
+    s.Start();
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles().size(), 20u);
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 49);
+}
+
+TEST(KvCSystemeParticule, StopLetsTheParticlesDieOutWithoutNewOnes)
+{
+    KvCRandom::Seed(9);
+    KvCSystemeParticule s;
+    s.SetMinLifeSpan(20);
+    s.SetMaxLifeSpan(30);
+    for (int i = 0; i < 5; ++i)
+        s.Simulate();
+    ASSERT_FALSE(s.GetParticles().empty());
+    const int oldest = s.GetParticles()[0].GetLife();
+    s.Stop();
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), oldest - 1);  // aged once per tick
+    s.Pause();  // changes nothing once stopped
+    for (int i = 0; i < 29; ++i)
+        s.Simulate();
+    EXPECT_TRUE(s.GetParticles().empty());
+}
+
+TEST(KvCSystemeParticule, StartedFalseWithPausedFalseAgesTwiceAndEmits)
+{
+    // Not reachable through Start/Pause/Stop, but the tick handles it.
+    KvCRandom::Seed(10);
+    TestSystem s;
+    s.SetMinLifeSpan(40);
+    s.SetMaxLifeSpan(40);
+    s.Simulate();
+    s.Started = false;
+    s.Paused = false;
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 38);
+    EXPECT_EQ(s.GetParticles().size(), 20u);
+}
+
+TEST(KvCSystemeParticule, SetParticuleTypeAppliesToNewParticlesOnly)
+{
+    KvCRandom::Seed(12);
+    KvCSystemeParticule s;
+    s.SetMinLifeSpan(10);
+    s.Simulate();
+    s.SetParticuleType(5);
+    EXPECT_EQ(s.GetParticuleType(), 1);
+    s.Simulate();
+    ASSERT_EQ(s.GetParticles().size(), 20u);
+    EXPECT_EQ(s.GetParticles()[0].ParticleType, 3);
+    EXPECT_EQ(s.GetParticles()[19].ParticleType, 1);
+    s.SetParticuleType(0);
+    EXPECT_EQ(s.GetParticuleType(), 0);
+    s.SetParticuleType(-1);
+    EXPECT_EQ(s.GetParticuleType(), -1);
+}
+
+TEST(KvCSystemeParticule, SystemNameIsTheSystemsOwnCopy)
+{
+    KvCSystemeParticule s;
+    char name[16] = "fire";
+    s.SetParticuleSystemeName(name);
+    std::strcpy(name, "smoke");
+    EXPECT_EQ(s.GetParticuleSystemeName(), "fire");
+    s.SetParticuleSystemeName("a much longer name than twenty characters");
+    EXPECT_EQ(s.GetParticuleSystemeName(), "a much longer name than twenty characters");
+}
+
+TEST(KvCSystemeParticule, NullSystemNameIsRefusedWithTheCallStackReport)
+{
+    KvCSystemeParticule s;
+    s.SetParticuleSystemeName("kept");
+    KvTest::CoutCapture capture;
+    EXPECT_THROW(s.SetParticuleSystemeName(nullptr), KvCExpNullPointer);
+    EXPECT_NE(capture.Text().find(
+                  "* Module : void KvCSystemeParticule::SetParticuleSystemeName(const char *name)"),
+              std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(s.GetParticuleSystemeName(), "kept");
+}
+
+TEST(KvCSystemeParticule, CopiesCarryTheirParticles)
+{
+    KvCRandom::Seed(13);
+    KvCSystemeParticule s;
+    s.Simulate();
+    KvCSystemeParticule copy(s);
+    copy.Simulate();
+    EXPECT_EQ(s.GetParticles().size(), 10u);
+    EXPECT_EQ(copy.GetParticles().size(), 20u);
+    EXPECT_EQ(copy.GetParticles()[0].Trajectory.size(), s.GetParticles()[0].Trajectory.size());
+}
+
+TEST(KvCSystemeParticule, SeededRunsAreReproducible)
+{
+    auto run = [] {
+        KvCRandom::Seed(314);
+        KvCSystemeParticule s;
+        KvTest::ApplyEditorStartValues(s);
+        s.SetTypeEmmeteur(7);
+        for (int i = 0; i < 40; ++i)
+            s.Simulate();
+        return s;
+    };
+    const KvCSystemeParticule a = run();
+    const KvCSystemeParticule b = run();
+    ASSERT_EQ(a.GetParticles().size(), b.GetParticles().size());
+    for (std::size_t i = 0; i < a.GetParticles().size(); ++i) {
+        const KvCParticule &p = a.GetParticles()[i];
+        const KvCParticule &q = b.GetParticles()[i];
+        EXPECT_EQ(p.ParticlePosition, q.ParticlePosition);
+        EXPECT_EQ(p.GetLife(), q.GetLife());
+        EXPECT_EQ(p.ColorR, q.ColorR);
+        EXPECT_EQ(p.ParticleVelocity, q.ParticleVelocity);
+    }
+}
