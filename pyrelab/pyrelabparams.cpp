@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "object/kvparticulefile.h"
+
 namespace {
 
 using S = KvCSystemeParticule;
@@ -159,7 +161,42 @@ void CPyrelabParams::ApplyTo(KvCSystemeParticule &system) const
 {
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i)
         PyrelabRows[i].Set(system, Values[i]);
-    system.SetTypeEmmeteur(nEmitter);
-    system.SetParticuleType(nParticleType);
+    // The weights have no setter and a particle kind read from a file need
+    // not be one the setter keeps: both go back the way the file reader
+    // stores values, with every other value as the rows have just set it.
+    KvParticuleFileValues v;
+    v.EmissionRate = system.GetEmissionRate();
+    v.MaxParticule = system.GetMaxParticule();
+    v.TypeEmmeteur = nEmitter;
+    v.Rayon = system.GetRayon();
+    v.VitessAngle = static_cast<float>(system.GetVitessAngle());
+    v.MaxLifeSpan = system.GetMaxLifeSpan();
+    v.MinLifeSpan = system.GetMinLifeSpan();
+    v.MinGrowth = system.GetMinGrowth();
+    v.MaxGrowth = system.GetMaxGrowth();
+    v.MaxSize = system.GetMaxSize();
+    v.MinSize = system.GetMinSize();
+    v.MaxWeight = nMaxWeight;
+    v.MinWeight = nMinWeight;
+    v.MaxColorR = system.GetMaxColorR();
+    v.MinColorR = system.GetMinColorR();
+    v.MaxColorG = system.GetMaxColorG();
+    v.MinColorG = system.GetMinColorG();
+    v.MaxColorB = system.GetMaxColorB();
+    v.MinColorB = system.GetMinColorB();
+    v.MaxBlending = system.GetMaxBlending();
+    v.MinBlending = system.GetMinBlending();
+    v.Type = nParticleType;
+    v.Point1 = KvCVec3D(system.GetPoint1X(), system.GetPoint1Y(), system.GetPoint1Z());
+    v.Point2 = KvCVec3D(system.GetPoint2X(), system.GetPoint2Y(), system.GetPoint2Z());
+    v.MaxVelocity = KvCVec3D(system.GetMaxVelocityX(), system.GetMaxVelocityY(), system.GetMaxVelocityZ());
+    v.MinVelocity = KvCVec3D(system.GetMinVelocityX(), system.GetMinVelocityY(), system.GetMinVelocityZ());
+    v.MaxAcceleration = KvCVec3D(system.GetMaxAccelerationX(), system.GetMaxAccelerationY(),
+                                 system.GetMaxAccelerationZ());
+    v.MinAcceleration = KvCVec3D(system.GetMinAccelerationX(), system.GetMinAccelerationY(),
+                                 system.GetMinAccelerationZ());
+    v.MaxGravity = KvCVec3D(system.GetMaxGravityX(), system.GetMaxGravityY(), system.GetMaxGravityZ());
+    v.MinGravity = KvCVec3D(system.GetMinGravityX(), system.GetMinGravityY(), system.GetMinGravityZ());
+    ApplyParticuleSystem(v, system);
     system.SetTextureName(TextureName);
 }

@@ -79,8 +79,7 @@ struct CPyrelabParams {
 
     // Reads the parameters of a system.
     static CPyrelabParams Capture(const KvCSystemeParticule &system);
-    // Writes them back through the setters. The weights have no setter and
-    // are left as the system has them.
+    // Writes them all back, weights and an odd particle kind included.
     void ApplyTo(KvCSystemeParticule &system) const;
 
     bool operator==(const CPyrelabParams &other) const = default;

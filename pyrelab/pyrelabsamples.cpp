@@ -3,6 +3,9 @@
 // give the values the positions stand for.
 #include "pyrelabsamples.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "pyrelabparams.h"
@@ -10,46 +13,46 @@
 const std::vector<CPyrelabSample> &PyrelabSamples()
 {
     static const std::vector<CPyrelabSample> samples = {
-        {"fire.part", "Fire: a flickering flame rising from a small disc", 7, 3, "twirl",
+        {"fire.part", "Fire: a flickering flame rising from a small disc", 7, 3, PyrelabGlowTextureName,
          {
-             {"Emission range", 6},        // disc radius 0.6
-             {"Emission rate", 6},
-             {"Max partiucles", 600},
-             {"Max L", 40}, {"Min L", 18},
-             {"Max S", 6}, {"Min S", 3},   // 0.6 .. 0.3
-             {"Max G (growth)", 300}, {"Min G (growth)", 50},  // 30% .. 5% at death
-             {"Max R", 255}, {"Min R", 230},
-             {"Max G (colour)", 170}, {"Min G (colour)", 60},
-             {"Max B", 40}, {"Min B", 0},
-             {"Max T", 220}, {"Min T", 120},
-             {"Velocity Max Y", 1}, {"Velocity Min Y", 0},      // 0.1 .. 0 per tick
+             {"Emission range", 4},        // disc radius 0.4
+             {"Emission rate", 12},
+             {"Max partiucles", 1000},
+             {"Max L", 36}, {"Min L", 20},
+             {"Max S", 8}, {"Min S", 5},   // 0.8 .. 0.5
+             {"Max G (growth)", 400}, {"Min G (growth)", 100},  // 40% .. 10% at death
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 150}, {"Min G (colour)", 70},
+             {"Max B", 20}, {"Min B", 0},
+             {"Max T", 255}, {"Min T", 150},
+             {"Velocity Max Y", 0},
              {"Gravity Max X", 15}, {"Gravity Min X", -15},     // flicker sideways
              {"Gravity Max Z", 15}, {"Gravity Min Z", -15},
-             {"Gravity Max Y", -60}, {"Gravity Min Y", -100},   // rises faster and faster
+             {"Gravity Max Y", -30}, {"Gravity Min Y", -50},    // rises faster and faster
          }},
-        {"smoke.part", "Smoke: slow grey puffs that swell and drift with the wind", 7, 3, "twirl",
+        {"smoke.part", "Smoke: slow grey puffs that swell and drift with the wind", 7, 3, PyrelabGlowTextureName,
          {
              {"Emission range", 4},
              {"Emission rate", 2},
              {"Max partiucles", 400},
              {"Max L", 140}, {"Min L", 90},
-             {"Max S", 5}, {"Min S", 3},
-             {"Max G (growth)", 5000}, {"Min G (growth)", 3000},  // ends 3 to 5 times larger
-             {"Max R", 120}, {"Min R", 80},
-             {"Max G (colour)", 120}, {"Min G (colour)", 80},
-             {"Max B", 130}, {"Min B", 90},
-             {"Max T", 90}, {"Min T", 40},
+             {"Max S", 4}, {"Min S", 3},
+             {"Max G (growth)", 3000}, {"Min G (growth)", 2000},  // ends 2 to 3 times larger
+             {"Max R", 190}, {"Min R", 150},
+             {"Max G (colour)", 190}, {"Min G (colour)", 150},
+             {"Max B", 200}, {"Min B", 160},
+             {"Max T", 110}, {"Min T", 60},
              {"Velocity Max Y", 1}, {"Velocity Min Y", 0},
              {"Gravity Max X", -2}, {"Gravity Min X", -8},      // wind towards +x
              {"Gravity Max Y", -3}, {"Gravity Min Y", -6},
              {"Gravity Max Z", 2}, {"Gravity Min Z", -2},
          }},
-        {"snow.part", "Snow: flakes falling from a square cloud above the floor", 4, 3, "twirl",
+        {"snow.part", "Snow: flakes falling from a square cloud above the floor", 4, 3, PyrelabGlowTextureName,
          {
              {"Position Max X", -40}, {"Position Max Y", 40}, {"Position Max Z", -40},  // (-4, 4, -4)
              {"Position Min X", 40}, {"Position Min Y", 40}, {"Position Min Z", 40},    // (4, 4, 4)
-             {"Emission rate", 4},
-             {"Max partiucles", 600},
+             {"Emission rate", 6},
+             {"Max partiucles", 900},
              {"Max L", 130}, {"Min L", 100},
              {"Max S", 2}, {"Min S", 1},
              {"Max G (growth)", 1000}, {"Min G (growth)", 1000},  // keeps its size
@@ -62,11 +65,11 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
              {"Gravity Max X", 3}, {"Gravity Min X", -3},
              {"Gravity Max Z", 3}, {"Gravity Min Z", -3},
          }},
-        {"fountain.part", "Fountain: water thrown up from one point, falling back in an arc", 1, 3, "twirl",
+        {"fountain.part", "Fountain: water thrown up from one point, falling back in an arc", 1, 3, PyrelabGlowTextureName,
          {
              {"Position Max Y", -5},                          // at the floor
-             {"Emission rate", 8},
-             {"Max partiucles", 800},
+             {"Emission rate", 12},
+             {"Max partiucles", 1000},
              {"Max L", 60}, {"Min L", 45},
              {"Max S", 2}, {"Min S", 1},
              {"Max G (growth)", 1500}, {"Min G (growth)", 800},
@@ -74,12 +77,12 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
              {"Max G (colour)", 210}, {"Min G (colour)", 150},
              {"Max B", 255}, {"Min B", 230},
              {"Max T", 255}, {"Min T", 150},
-             {"Velocity Max X", 1}, {"Velocity Min X", -1},
              {"Velocity Max Y", 3}, {"Velocity Min Y", 2},     // 0.3 .. 0.2 per tick up
-             {"Velocity Max Z", 1}, {"Velocity Min Z", -1},
              {"Gravity Max Y", 100}, {"Gravity Min Y", 100},  // peak about 3 units up
+             {"Gravity Max X", 25}, {"Gravity Min X", -25},   // opens out as it falls
+             {"Gravity Max Z", 25}, {"Gravity Min Z", -25},
          }},
-        {"spiral.part", "Spiral: a helix of sparks wound round a circle", 6, 3, "twirl",
+        {"spiral.part", "Spiral: a helix of sparks wound round a circle", 6, 3, PyrelabGlowTextureName,
          {
              {"Emission range", 20},        // radius 2
              {"Angular speed", 12},         // degrees per particle
@@ -117,4 +120,46 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
             throw std::invalid_argument(std::string("position out of range for ") + pszName);
         pRow->Set(system, PyrelabRowValue(*pRow, nPos));
     }
+}
+
+std::string PyrelabGlowBitmap()
+{
+    constexpr int Side = 64;
+    constexpr int RowBytes = Side * 3;  // a multiple of 4: no row padding
+    constexpr std::uint32_t PixelBytes = RowBytes * Side;
+    constexpr std::uint32_t HeaderBytes = 14 + 40;
+    std::string bmp;
+    auto u16 = [&bmp](std::uint32_t v) {
+        bmp.push_back(static_cast<char>(v & 0xFF));
+        bmp.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto u32 = [&u16](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    bmp += "BM";
+    u32(HeaderBytes + PixelBytes);
+    u32(0);
+    u32(HeaderBytes);
+    u32(40);            // BITMAPINFOHEADER
+    u32(Side);
+    u32(Side);          // positive: bottom row first
+    u16(1);
+    u16(24);
+    u32(0);             // no compression
+    u32(PixelBytes);
+    u32(2835);          // 72 dpi
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            const double dx = (x + 0.5 - Side / 2.0) / (Side / 2.0);
+            const double dy = (y + 0.5 - Side / 2.0) / (Side / 2.0);
+            const double fade = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy));
+            const auto level = static_cast<char>(std::lround(255.0 * fade * fade));
+            bmp.append(3, level);
+        }
+    }
+    return bmp;
 }

@@ -20,6 +20,13 @@ struct CPyrelabSample {
     std::vector<std::pair<const char *, int>> Positions;  // row name, spin position
 };
 
+// The texture the samples use, a soft white glow (Data/Textures/glow.bmp).
+constexpr const char *PyrelabGlowTextureName = "glow.bmp";
+
+// The glow as a 64 x 64 24-bit Windows bitmap: white in the middle fading to
+// black at the rim, so additive blending shows a round soft particle.
+std::string PyrelabGlowBitmap();
+
 // The recipes, default effect first.
 const std::vector<CPyrelabSample> &PyrelabSamples();
 

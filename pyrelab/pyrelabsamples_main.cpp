@@ -1,7 +1,9 @@
-// pyrelab-samples FOLDER: writes the sample effects (fire, smoke, snow,
-// fountain, spiral) as .part files into FOLDER, through the engine's writer.
+// pyrelab-samples DATA: writes the sample effects (fire, smoke, snow,
+// fountain, spiral) as .part files into DATA/ParticuleSystem through the
+// engine's writer, and their texture into DATA/Textures/glow.bmp.
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <string>
 
 #include "object/kvparticulefile.h"
@@ -10,11 +12,20 @@
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA-FOLDER\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = std::string(argv[1]) + "/ParticuleSystem";
     int status = 0;
+    const std::string texture = std::string(argv[1]) + "/Textures/" + PyrelabGlowTextureName;
+    const std::string glow = PyrelabGlowBitmap();
+    std::ofstream out(texture, std::ios::binary | std::ios::trunc);
+    if (!out.write(glow.data(), static_cast<std::streamsize>(glow.size())) || !out.flush()) {
+        std::fprintf(stderr, "%s: cannot write\n", texture.c_str());
+        status = 1;
+    } else {
+        std::printf("%s\n", texture.c_str());
+    }
     for (const CPyrelabSample &sample : PyrelabSamples()) {
         try {
             KvCSystemeParticule system;
