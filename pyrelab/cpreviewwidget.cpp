@@ -44,6 +44,17 @@ QSurfaceFormat CPreviewWidget::RequestedFormat()
     return format;
 }
 
+bool CPreviewWidget::CanCreateContext(QString *pReason)
+{
+    QOpenGLContext probe;
+    probe.setFormat(RequestedFormat());
+    if (probe.create())
+        return true;
+    if (pReason)
+        *pReason = tr("no OpenGL context can be created on this display");
+    return false;
+}
+
 void CPreviewWidget::initializeGL()
 {
     if (m_bFailed)

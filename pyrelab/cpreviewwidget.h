@@ -20,6 +20,10 @@ public:
 
     // The surface the view asks for, as Qt's format (compatibility profile).
     static QSurfaceFormat RequestedFormat();
+    // Whether an OpenGL context of that format can be made at all. Where it
+    // cannot, the widget must not be created: a window holding an OpenGL
+    // widget then fails as a whole, not only its preview.
+    static bool CanCreateContext(QString *pReason = nullptr);
 
     // True once a context exists and the view has set its scene up on it.
     bool IsSceneReady() const { return m_bSceneReady; }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImageReader>
@@ -100,6 +101,7 @@ CPyrelabDlg::~CPyrelabDlg()
     // The preview frees its GL objects through the view: it goes first.
     delete m_pPreviewCtrl;
     m_pPreviewCtrl = nullptr;
+    m_pPreview = nullptr;
 }
 
 KvCSystemeParticule &CPyrelabDlg::System()
@@ -130,9 +132,23 @@ void CPyrelabDlg::BuildControls()
 {
     // Creation order is the tab order and the stacking order: each group box
     // comes before the controls drawn over it.
-    m_pPreviewCtrl = Place(this, new CPreviewWidget(m_pGlView.get(), this), IDC_PREVIEW,
-                           QRect(7, 7, 365, 326));
-    m_pPreviewCtrl->setToolTip(tr("Right-drag to turn the scene, wheel to move nearer or farther"));
+    QString sNoPreview;
+    if (CPreviewWidget::CanCreateContext(&sNoPreview)) {
+        m_pPreview = new CPreviewWidget(m_pGlView.get(), this);
+        m_pPreviewCtrl = m_pPreview;
+        m_pPreviewCtrl->setToolTip(tr("Right-drag to turn the scene, wheel to move nearer or farther"));
+        connect(m_pPreview, &CPreviewWidget::SceneFailed, this, &CPyrelabDlg::OnPreviewFailed,
+                Qt::QueuedConnection);
+    } else {
+        auto *pFrame = new QFrame(this);
+        pFrame->setFrameShape(QFrame::Box);
+        pFrame->setStyleSheet(QStringLiteral("background: black;"));
+        m_pPreviewCtrl = pFrame;
+        // Told once the window is up, as a failed preview would tell it.
+        QMetaObject::invokeMethod(this, [this, sNoPreview] { OnPreviewFailed(sNoPreview); },
+                                  Qt::QueuedConnection);
+    }
+    Place(this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
 
     auto *pSave = Place(this, new QPushButton(QStringLiteral("Save"), this), IDC_SAVE,
                         QRect(177, 337, 88, 14));
@@ -235,8 +251,6 @@ void CPyrelabDlg::BuildControls()
     connect(m_btnShowEmitter, &QCheckBox::toggled, this, &CPyrelabDlg::OnShowEmitter);
     connect(m_cbEmitterType, &QComboBox::currentIndexChanged, this, &CPyrelabDlg::OnEmitterTypeChange);
     connect(m_cbParticleType, &QComboBox::currentIndexChanged, this, &CPyrelabDlg::OnParticleTypeChange);
-    connect(m_pPreviewCtrl, &CPreviewWidget::SceneFailed, this, &CPyrelabDlg::OnPreviewFailed,
-            Qt::QueuedConnection);
 
     // Keyboard commands, listed in the menu with their keys. Window-wide, so
     // Space pauses even when a button has the focus, and never presses it.
@@ -515,7 +529,8 @@ void CPyrelabDlg::OnTimer()
         m_pGlView->m_fRotX = static_cast<float>(std::fmod(m_pGlView->m_fRotX + AutoRotationSpeed * fSeconds, 360.0));
     if (m_btnRotationY->isChecked())
         m_pGlView->m_fRotY = static_cast<float>(std::fmod(m_pGlView->m_fRotY + AutoRotationSpeed * fSeconds, 360.0));
-    m_pPreviewCtrl->update();
+    if (m_pPreview)
+        m_pPreview->update();
 }
 
 void CPyrelabDlg::OnPreviewFailed(const QString &sReason)
@@ -589,12 +604,12 @@ bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
 {
     // Textures belong to the preview's context; without one there is
     // nothing to upload to, but the file must still be a readable bitmap.
-    const bool bContext = m_pPreviewCtrl->IsSceneReady();
+    const bool bContext = m_pPreview && m_pPreview->IsSceneReady();
     if (bContext)
-        m_pPreviewCtrl->makeCurrent();
+        m_pPreview->makeCurrent();
     const bool bLoaded = m_pGlView->LoadTexture(sPath.toStdString());
     if (bContext)
-        m_pPreviewCtrl->doneCurrent();
+        m_pPreview->doneCurrent();
     if (!bLoaded && pError)
         *pError = QString::fromStdString(m_pGlView->LastError());
     return bLoaded;

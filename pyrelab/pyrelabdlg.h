@@ -80,7 +80,9 @@ public:
     // The preview's view, which owns the edited particle system.
     CGlView &GlView() { return *m_pGlView; }
     KvCSystemeParticule &System();
-    CPreviewWidget *Preview() const { return m_pPreviewCtrl; }
+    // The preview widget, or null where no OpenGL context can be made (the
+    // control is then an empty black frame).
+    CPreviewWidget *Preview() const { return m_pPreview; }
     // The spin arrows and the value box of a row, by either id.
     CSpinArrows *Spin(int nId) const;
     QLineEdit *Edit(int nId) const;
@@ -180,7 +182,8 @@ private:
     QString DefaultEffectFolder() const;
 
     std::unique_ptr<CGlView> m_pGlView;
-    CPreviewWidget *m_pPreviewCtrl = nullptr;
+    QWidget *m_pPreviewCtrl = nullptr;  // control 103
+    CPreviewWidget *m_pPreview = nullptr;  // the same control when it can preview
     QPoint m_ptLastMouse;
     bool m_bDragging = false;
     int m_nWheelRemainder = 0;

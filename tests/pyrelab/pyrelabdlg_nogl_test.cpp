@@ -1,0 +1,67 @@
+// The editor where Qt can make no OpenGL context (the X server's GL is
+// switched off for Qt before it starts): the two error messages, then a
+// window that works without its preview.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "cglview.h"
+#include "cpreviewwidget.h"
+#include "pyrelabdlg.h"
+
+namespace {
+
+class RecordingDlg : public CPyrelabDlg {
+public:
+    QStringList m_Messages;
+
+protected:
+    void ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon) override
+    {
+        m_Messages << sTitle + QLatin1Char('|') + sText;
+    }
+};
+
+} // namespace
+
+class PyrelabNoGlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportsTheFailureAndKeepsWorking();
+};
+
+void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
+{
+    RecordingDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTRY_COMPARE(dlg.m_Messages.size(), 2);
+    QCOMPARE(dlg.m_Messages[0], QStringLiteral("Error|ChoosePixelFormat failed"));
+    QCOMPARE(dlg.m_Messages[1], QStringLiteral("Error|SetPixelformat Failed!"));
+    // No OpenGL widget at all: the control is an empty frame.
+    QVERIFY(dlg.Preview() == nullptr);
+    QWidget *pFrame = dlg.findChild<QWidget *>(QStringLiteral("103"));
+    QVERIFY(pFrame);
+    QCOMPARE(pFrame->geometry(), dlg.MapDialogRect(QRect(7, 7, 365, 326)));
+
+    // The rows still work, and the timer goes on without drawing.
+    CSpinArrows *pSpin = dlg.Spin(1011);
+    QTest::mouseClick(pSpin->UpButton(), Qt::LeftButton);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 11);
+    QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("11"));
+    QTest::qWait(50);
+    QCOMPARE(dlg.m_Messages.size(), 2);
+}
+
+int main(int argc, char *argv[])
+{
+    // Set before Qt starts: the xcb platform then offers no OpenGL at all.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    QApplication app(argc, argv);
+    PyrelabNoGlTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "pyrelabdlg_nogl_test.moc"
