@@ -149,6 +149,7 @@ void CPyrelabDlg::BuildControls()
                                   Qt::QueuedConnection);
     }
     Place(this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
+    m_pPreviewCtrl->installEventFilter(this);
 
     auto *pSave = Place(this, new QPushButton(QStringLiteral("Save"), this), IDC_SAVE,
                         QRect(177, 337, 88, 14));
@@ -580,11 +581,23 @@ void CPyrelabDlg::mouseReleaseEvent(QMouseEvent *pEvent)
 
 void CPyrelabDlg::wheelEvent(QWheelEvent *pEvent)
 {
-    const QRect preview(m_pPreviewCtrl->mapToGlobal(QPoint(0, 0)), m_pPreviewCtrl->size());
-    if (!preview.contains(pEvent->globalPosition().toPoint())) {
+    if (!OnMouseWheel(pEvent))
         QDialog::wheelEvent(pEvent);
-        return;
-    }
+}
+
+bool CPyrelabDlg::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    // The preview's wheel events come here directly, whoever sent them.
+    if (pWatched == m_pPreviewCtrl && pEvent->type() == QEvent::Wheel)
+        return OnMouseWheel(static_cast<QWheelEvent *>(pEvent));
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+bool CPyrelabDlg::OnMouseWheel(QWheelEvent *pEvent)
+{
+    const QRect preview(m_pPreviewCtrl->mapToGlobal(QPoint(0, 0)), m_pPreviewCtrl->size());
+    if (!preview.contains(pEvent->globalPosition().toPoint()))
+        return false;
     // One unit per notch: a notch of a plain wheel is one event, a smooth
     // wheel sends parts of notches, a fast spin several in one.
     m_nWheelRemainder += pEvent->angleDelta().y();
@@ -598,6 +611,7 @@ void CPyrelabDlg::wheelEvent(QWheelEvent *pEvent)
     }
     m_pPreviewCtrl->update();
     pEvent->accept();
+    return true;
 }
 
 bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)

@@ -146,6 +146,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void wheelEvent(QWheelEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
     // The controls of one parameter row.
@@ -168,6 +169,7 @@ private:
     void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
     void OnTimer();
     void OnPreviewFailed(const QString &sReason);
+    bool OnMouseWheel(QWheelEvent *pEvent);
     void UpdateData();
     void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
