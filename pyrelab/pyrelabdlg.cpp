@@ -234,6 +234,11 @@ void CPyrelabDlg::BuildControls()
         controls.pEdit->setGeometry(editRect);
         controls.pEdit->setEnabled(false);
         controls.pEdit->setTextMargins(0, 0, 0, 0);
+        // Disabled only so that nobody types into it: the value stays as
+        // legible as any other text.
+        QPalette palette = controls.pEdit->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+        controls.pEdit->setPalette(palette);
         controls.pSpin = Place(this, new CSpinArrows(this), row.nSpinId,
                                QRect(row.nSpinX, row.nSpinY, 11, 14));
         controls.pSpin->setToolTip(QString::fromLatin1(row.pszName));
