@@ -62,14 +62,20 @@ void CPreviewWidget::initializeGL()
     // The scene's textures and lists live in this context; they go with it.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CPreviewWidget::ReleaseScene,
             Qt::UniqueConnection);
+    // The scene names its start texture; an effect given a texture before
+    // the preview first showed keeps its own name.
+    const std::string sName = m_pView->m_System.GetTextureName();
     if (m_pView->InitScene() != 1) {
         Fail(QString::fromStdString(m_pView->LastError()));
         return;
     }
+    if (!sName.empty())
+        m_pView->m_System.SetTextureName(sName);
     // Bitmap fonts for the overlay, where a display can host freeglut.
     EnsureGlutInitialised();
     m_bSceneReady = true;
     m_RateClock.start();
+    emit SceneReady();
 }
 
 void CPreviewWidget::resizeGL(int nWidth, int nHeight)

@@ -36,6 +36,8 @@ public:
 signals:
     // No usable OpenGL context: the preview stays empty. Sent once.
     void SceneFailed(const QString &sReason);
+    // The view has set its scene up (with its start texture) on the context.
+    void SceneReady();
     // After each DrawScene.
     void FramePainted();
 

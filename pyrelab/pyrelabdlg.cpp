@@ -139,6 +139,7 @@ void CPyrelabDlg::BuildControls()
         m_pPreviewCtrl->setToolTip(tr("Right-drag to turn the scene, wheel to move nearer or farther"));
         connect(m_pPreview, &CPreviewWidget::SceneFailed, this, &CPyrelabDlg::OnPreviewFailed,
                 Qt::QueuedConnection);
+        connect(m_pPreview, &CPreviewWidget::SceneReady, this, &CPyrelabDlg::OnSceneReady);
     } else {
         auto *pFrame = new QFrame(this);
         pFrame->setFrameShape(QFrame::Box);
@@ -537,6 +538,14 @@ void CPyrelabDlg::OnTimer()
         m_pGlView->m_fRotY = static_cast<float>(std::fmod(m_pGlView->m_fRotY + AutoRotationSpeed * fSeconds, 360.0));
     if (m_pPreview)
         m_pPreview->update();
+}
+
+void CPyrelabDlg::OnSceneReady()
+{
+    // The scene has read its start texture; an effect loaded before the
+    // preview first showed brings its own picture.
+    if (QFileInfo(m_sTexturePath) != QFileInfo(QString::fromLatin1(DefaultTexturePath)))
+        m_pGlView->LoadTexture(m_sTexturePath.toStdString());
 }
 
 void CPyrelabDlg::OnPreviewFailed(const QString &sReason)

@@ -169,6 +169,7 @@ private:
     void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
     void OnTimer();
     void OnPreviewFailed(const QString &sReason);
+    void OnSceneReady();
     bool OnMouseWheel(QWheelEvent *pEvent);
     void UpdateData();
     void ShowSystemValues();

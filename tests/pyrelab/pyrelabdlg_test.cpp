@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -170,6 +171,8 @@ private slots:
     void damagedLoadSaysSoAndChangesNothing_data();
     void damagedLoadSaysSoAndChangesNothing();
     void cancelledFileDialogsChangeNothing();
+    void loadBeforeThePreviewShowsKeepsTheEffectsTexture();
+    void theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing();
 
     void changeTextureLoadsAndNamesTheBitmap();
     void unreadableTextureKeepsTheOldOne();
@@ -751,6 +754,86 @@ void PyrelabDlgTest::cancelledFileDialogsChangeNothing()
     QVERIFY(dlg.m_Messages.isEmpty());
     QVERIFY(!dlg.IsModified());
     QCOMPARE(QDir(m_pTemp->path()).entryList(QDir::Files), QStringList());
+}
+
+void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
+{
+    RecordingDlg dlg;
+    QVERIFY(dlg.LoadFrom(Sample("snow.part")));
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    QCOMPARE(dlg.System().GetTextureName(), std::string("glow.bmp"));
+    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("glow.bmp"));
+    QVERIFY(dlg.GlView().m_nTexture != 0);
+    QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
+    QVERIFY(!dlg.IsModified());
+}
+
+void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
+{
+    // The editor's own dialogs, driven from a timer: Qt's dialog (not the
+    // desktop's), the two filters, ".part" added to a bare name, and a
+    // question before an existing file is replaced.
+    class RealDialogs : public CPyrelabDlg {
+    public:
+        QStringList m_Messages;
+
+    protected:
+        void ShowMessage(const QString &, const QString &sText, QMessageBox::Icon) override
+        {
+            m_Messages << sText;
+        }
+    } dlg;
+    ShowAndWait(dlg);
+
+    QStringList filters;
+    QString sSuffix;
+    bool bQtDialog = false;
+    QTimer::singleShot(200, [&] {
+        auto *pDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        filters = pDialog->nameFilters();
+        sSuffix = pDialog->defaultSuffix();
+        bQtDialog = pDialog->testOption(QFileDialog::DontUseNativeDialog);
+        // What a user types: a bare name in the dialog's name field.
+        pDialog->setDirectory(m_pTemp->path());
+        if (auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            pName->setText(QStringLiteral("mine"));
+        QMetaObject::invokeMethod(pDialog, "accept");
+    });
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+    QCOMPARE(filters, (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
+    QCOMPARE(sSuffix, QStringLiteral("part"));
+    QVERIFY(bQtDialog);
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+    QCOMPARE(dlg.FilePath(), Path("mine.part"));
+    QCOMPARE(ReadAll(Path("mine.part")), Formatted(dlg.System()));
+
+    // Again onto the same name: the dialog asks; "No" keeps the old file.
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    const QByteArray old = ReadAll(Path("mine.part"));
+    QString sQuestion;
+    QTimer::singleShot(200, [&] {
+        auto *pDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        QTimer::singleShot(200, [&, pDialog] {
+            auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (pBox) {
+                sQuestion = pBox->text();
+                pBox->button(QMessageBox::No)->click();
+            }
+            QTimer::singleShot(100, [pDialog] { pDialog->reject(); });
+        });
+        if (auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            pName->setText(Path("mine.part"));
+        QMetaObject::invokeMethod(pDialog, "accept");
+    });
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+    QVERIFY2(sQuestion.contains(QStringLiteral("mine.part")), qPrintable(sQuestion));
+    QCOMPARE(ReadAll(Path("mine.part")), old);
+    QVERIFY(dlg.IsModified());
 }
 
 void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
