@@ -2,6 +2,8 @@
 #include "cspinarrows.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -23,7 +25,9 @@ constexpr int RepeatIntervalMs = 60;
 
 CSpinArrows::CSpinArrows(QWidget *pParent) : QWidget(pParent)
 {
-    setFocusPolicy(Qt::TabFocus);
+    // Clicking an arrow focuses the control, so the keyboard arrows go on
+    // from there.
+    setFocusPolicy(Qt::StrongFocus);
     m_pUp = new QToolButton(this);
     m_pDown = new QToolButton(this);
     m_pUp->setObjectName(QStringLiteral("up"));
@@ -80,6 +84,7 @@ int CSpinArrows::AcceleratedStep() const
 
 void CSpinArrows::OnArrowPressed(int nDirection)
 {
+    setFocus(Qt::MouseFocusReason);
     m_nHeldDirection = nDirection;
     m_HeldFor.start();
     Step(nDirection, false);
@@ -124,10 +129,24 @@ void CSpinArrows::keyPressEvent(QKeyEvent *pEvent)
     pEvent->accept();
 }
 
+void CSpinArrows::paintEvent(QPaintEvent *pEvent)
+{
+    QWidget::paintEvent(pEvent);
+    if (!hasFocus())
+        return;
+    // The focus shows as a frame in the rim around the arrows.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 void CSpinArrows::resizeEvent(QResizeEvent *pEvent)
 {
     QWidget::resizeEvent(pEvent);
-    const int nHalf = height() / 2;
-    m_pUp->setGeometry(0, 0, width(), nHalf);
-    m_pDown->setGeometry(0, nHalf, width(), height() - nHalf);
+    // A one-pixel rim stays free for the focus frame.
+    const int nInner = height() - 2;
+    const int nHalf = nInner / 2;
+    m_pUp->setGeometry(1, 1, width() - 2, nHalf);
+    m_pDown->setGeometry(1, 1 + nHalf, width() - 2, nInner - nHalf);
 }
