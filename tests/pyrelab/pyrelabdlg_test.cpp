@@ -158,6 +158,7 @@ private slots:
     void aClickRefreshesEveryValueBox();
     void heldArrowsAddTheirSteps();
     void keyboardArrowsStepAFocusedSpin();
+    void spinArrowsReportBeforeTheyMove();
 
     void emitterListIsSortedAndResetRestoresThePoint();
     void particleTypeListSetsTheKind();
@@ -456,6 +457,42 @@ void PyrelabDlgTest::keyboardArrowsStepAFocusedSpin()
     QTest::keyClick(pSpin, Qt::Key_PageUp);
     QCOMPARE(dlg.System().GetMaxSize(), 1.4f);
     QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("1.400000"));
+}
+
+void PyrelabDlgTest::spinArrowsReportBeforeTheyMove()
+{
+    CSpinArrows spin;
+    spin.SetRange(-3, 3);
+    spin.SetPos(2);
+    spin.resize(20, 26);
+    ShowAndWait(spin);
+    QList<QList<int>> reports;  // position, change, repeat
+    QList<int> moves;
+    bool bRefuse = false;
+    connect(&spin, &CSpinArrows::DeltaPosRequested, &spin, [&](CSpinArrows::DeltaPos *pDelta) {
+        reports << QList<int>{pDelta->nPos, pDelta->nDelta, pDelta->bRepeat};
+        pDelta->bCancel = bRefuse;
+    });
+    connect(&spin, &CSpinArrows::PosChanged, &spin, [&](int nPos) { moves << nPos; });
+
+    QTest::mouseClick(spin.UpButton(), Qt::LeftButton);
+    QTest::mouseClick(spin.UpButton(), Qt::LeftButton);  // at the top: reported, no move
+    QTest::mouseClick(spin.DownButton(), Qt::LeftButton);
+    spin.Step(-20, true);
+    QCOMPARE(reports, (QList<QList<int>>{{2, 1, 0}, {3, 1, 0}, {3, -1, 0}, {2, -20, 1}}));
+    QCOMPARE(moves, (QList<int>{3, 2, -3}));
+    QVERIFY(spin.hasFocus());
+
+    bRefuse = true;
+    QTest::mouseClick(spin.UpButton(), Qt::LeftButton);
+    QCOMPARE(spin.Pos(), -3);
+    QCOMPARE(moves.size(), 3);
+    // The range is kept whichever way round it is given.
+    spin.SetRange(5, -5);
+    QCOMPARE(spin.Minimum(), -5);
+    QCOMPARE(spin.Maximum(), 5);
+    spin.SetPos(99);
+    QCOMPARE(spin.Pos(), 5);
 }
 
 void PyrelabDlgTest::emitterListIsSortedAndResetRestoresThePoint()
