@@ -201,7 +201,8 @@ std::string RenderHelpText()
 
 SYNOPSIS
     pyrelab-render [EFFECT.part] --out FILE.png [options]
-    pyrelab-render [EFFECT.part] --sheet COLSxROWS [--every K] --out FILE.png [options]
+    pyrelab-render [EFFECT.part] --sheet COLSxROWS [--every K] --out FILE.png
+                   [options]
     pyrelab-render [EFFECT.part] --bench [options]
 
 DESCRIPTION
