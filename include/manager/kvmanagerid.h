@@ -62,6 +62,9 @@ public:
 
     // One line per entry in rising identifier order on the output stream.
     void List();
+    // Whether Init has made the table, so that a manager handed this registry
+    // can tell whether it is ready to record.
+    bool HasTable() const { return Table != nullptr; }
 
     // Code 31501 lists the table. The answer is a copy of the action's
     // follow-up when it has one, else an action with code 0.

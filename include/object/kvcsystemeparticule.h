@@ -13,6 +13,9 @@
 #include "object/kvcobject3d.h"
 #include "object/kvcparticule.h"
 
+class KvManagerTexture;
+struct KvParticuleFileValues;
+
 class KvCSystemeParticule : public KvCObject3D {
 public:
     KvCSystemeParticule();
@@ -125,9 +128,23 @@ public:
     KV_VECTOR_ACCESSORS(MinGravity)
 #undef KV_VECTOR_ACCESSORS
 
-    // Giving the system a texture by name (through the texture manager) and
-    // reading a .part file into the parameters belong here too; they come with
-    // the texture manager.
+    // Gives the system the texture of that name through the texture manager,
+    // which loads it once: TextureName keeps Name as given (extension and
+    // all) and TextureId becomes the texture's OpenGL name, -1 when it cannot
+    // be loaded. Needs a current OpenGL context.
+    void SetParticuleTexture(std::string Name);
+    // The texture manager SetParticuleTexture asks; until one is set, the
+    // program's own (KvManagerTexture::Instance()). Not owned.
+    void SetTextureManager(KvManagerTexture *manager) { TextureManager = manager; }
+
+    // Reads a particle-system file whose path holds "/Data/ParticuleSystem/"
+    // into the parameters and names the system after it (fire.part gives
+    // fire); a Type 3 file also gives the texture by name. Throws
+    // KvCExpStringNotFound for another path or a missing value,
+    // KvCExpFileNotFound or KvCExpFileReadError for a file that cannot be
+    // read; the system is unchanged then. Answers true otherwise. Tools that
+    // open files from any folder use ReadParticuleSystemFile (kvparticulefile.h).
+    bool Load(std::string FileName);
 
     // GL texture handed to new particles; -1 none. Written directly by whoever
     // uploads the texture (the editor's preview).
@@ -171,6 +188,11 @@ protected:
     KvCVec3D MaxGravity;
     KvCVec3D MinGravity;
     KvCVec3D EmitPosition;
+    KvManagerTexture *TextureManager = nullptr;
+
+    // The file reader stores its values straight into the parameters.
+    friend void ApplyParticuleSystem(const KvParticuleFileValues &values,
+                                     KvCSystemeParticule &system);
 
 private:
     // One vertex of a batched billboard, laid out as GL_T2F_C4UB_V3F.

@@ -1,11 +1,14 @@
 // The particle-system file (.part): tagged text, one value per line between
 // "<Key>" and "<#Key>". This header holds the file's keys, shared by whatever
-// writes or reads such files, and the writer used by the editor and tools.
+// writes or reads such files, the writer used by the editor and tools, and
+// the one parser behind every reader.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "math/kvcvec3d.h"
 
 class KvCSystemeParticule;
 
@@ -46,3 +49,75 @@ std::string FormatParticuleSystem(const KvCSystemeParticule &system);
 // permission bits. Returns false on failure, with the reason in *error.
 bool WriteParticuleSystem(const KvCSystemeParticule &system, const std::string &path,
                           std::string *error = nullptr);
+
+// ---------------------------------------------------------------------------
+// Reading. One parser serves the engine's KvCSystemeParticule::Load (files
+// under "/Data/ParticuleSystem/", named after the file) and the tools that
+// open a .part from any folder (the editor, the renderer). Every value is
+// taken from one read of the file, and the whole file is parsed before
+// anything is stored, so a file that cannot be used changes nothing.
+
+// The values of one .part file as the reader takes them, before they are
+// given to a system. Numbers are converted as atoi and atof convert them in
+// the "C" locale: the leading number, 0 when there is none.
+struct KvParticuleFileValues {
+    int EmissionRate = 0;
+    int MaxParticule = 0;
+    int TypeEmmeteur = 0;
+    float Rayon = 0.0f;
+    float VitessAngle = 0.0f;  // read as a real; the system keeps it truncated
+    int MaxLifeSpan = 0;
+    int MinLifeSpan = 0;
+    float MinGrowth = 0.0f;
+    float MaxGrowth = 0.0f;
+    float MaxSize = 0.0f;
+    float MinSize = 0.0f;
+    int MaxWeight = 0;
+    int MinWeight = 0;
+    int MaxColorR = 0;
+    int MinColorR = 0;
+    int MaxColorG = 0;
+    int MinColorG = 0;
+    int MaxColorB = 0;
+    int MinColorB = 0;
+    int MaxBlending = 0;
+    int MinBlending = 0;
+    int Type = 0;
+    KvCVec3D Point1;
+    KvCVec3D Point2;
+    KvCVec3D MaxVelocity;
+    KvCVec3D MinVelocity;
+    KvCVec3D MaxAcceleration;
+    KvCVec3D MinAcceleration;
+    KvCVec3D MaxGravity;
+    KvCVec3D MinGravity;
+    // The Texture value, unchanged. Only a Type 3 file must have one.
+    bool HasTexture = false;
+    std::string Texture;
+};
+
+// Finds every value of a .part text (as ReadTaggedText gives it: line ends
+// dropped) by its markers, in any order and any number per line. Throws
+// KvCExpStringNotFound when a key is missing.
+KvParticuleFileValues ParseParticuleSystem(const std::string &text);
+
+// The same without throwing: false when a key is missing, with that key in
+// *missingKey.
+bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
+                          std::string *missingKey);
+
+// Stores the values straight into the system's parameters as the file reader
+// does, without the setters' rules: the rate as a float, VitessAngle cut
+// toward zero, Type kept whatever its value. Texture name and handle are left
+// alone (see KvCSystemeParticule::Load and SetParticuleTexture).
+void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticule &system);
+
+// For tools that open a .part from any folder: reads the file once, parses it
+// whole, then applies it. The system's name and texture are not touched; a
+// Type 3 file's texture name is in *values (when given), for the caller to
+// load its own way (SetParticuleTexture does what Load does). On failure the
+// system is unchanged and *error says why for people: the file cannot be
+// opened or read, or a value is missing.
+bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
+                             std::string *error = nullptr,
+                             KvParticuleFileValues *values = nullptr);

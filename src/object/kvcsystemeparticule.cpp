@@ -13,8 +13,11 @@
 #include "kvexception.h"
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "manager/kvmanagertexture.h"
 #include "math/kvdegreetables.h"
+#include "math/kvtaggedtext.h"
 #include "object/kvcrandom.h"
+#include "object/kvparticulefile.h"
 
 namespace {
 
@@ -399,5 +402,32 @@ void KvCSystemeParticule::CalculateEmitPosition()
         // Unknown shapes leave the birth point where the last particle was born.
         break;
     }
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::SetParticuleTexture(std::string Name)
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::SetParticuleTexture(std::string Name)");
+    KvManagerTexture &manager =
+        TextureManager != nullptr ? *TextureManager : *KvManagerTexture::Instance();
+    // Loads only when the name is new; a failure shows as -1 below.
+    manager.Load(Name);
+    TextureName = Name;
+    TextureId = manager.GetTextureId(TextureName);
+    KV_GUARD_END;
+}
+
+bool KvCSystemeParticule::Load(std::string FileName)
+{
+    KV_GUARD_BEGIN("bool KvCSystemeParticule::Load(std::string FileName)");
+    const std::string name = ExtractString(FileName, "/Data/ParticuleSystem/", ".part");
+    // Everything is read and parsed before anything is stored, so a file
+    // that cannot be used leaves the system as it was, name included.
+    const KvParticuleFileValues values = ParseParticuleSystem(ReadTaggedText(FileName));
+    SetName(name);
+    ApplyParticuleSystem(values, *this);
+    if (ParticleType == 3)
+        SetParticuleTexture(values.Texture);
+    return true;
     KV_GUARD_END;
 }

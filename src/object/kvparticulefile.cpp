@@ -1,5 +1,5 @@
 // The .part writer: the 48 lines of a particle-system file, and a save that
-// never leaves a half-written or missing file behind. Numbers are formatted
+// never leaves a half-written or missing file behind; and the reader's parser. Numbers are formatted
 // with std::to_chars, which ignores the process locale: a desktop program runs
 // under the user's locale, and a decimal comma would corrupt the file.
 #include "object/kvparticulefile.h"
@@ -8,14 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
+#include "kvexception.h"
+#include "math/kvtaggedtext.h"
 #include "object/kvcsystemeparticule.h"
 
 namespace Korvane {
@@ -259,6 +264,194 @@ bool WriteParticuleSystem(const KvCSystemeParticule &system, const std::string &
         ::fsync(dir);
         ::close(dir);
     }
+    if (error)
+        error->clear();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+namespace {
+
+// Reads one key after the other, remembering which one it is at, so that a
+// missing key can be named.
+class ValueReader {
+public:
+    explicit ValueReader(const std::string &text) : m_text(text) {}
+
+    std::string Text(const char *key)
+    {
+        m_key = key;
+        return ExtractString(m_text, Korvane::KvPartOpenMarker(key),
+                             Korvane::KvPartCloseMarker(key));
+    }
+    int Int(const char *key) { return KvAtoiC(Text(key)); }
+    float Real(const char *key) { return static_cast<float>(KvAtofC(Text(key))); }
+    KvCVec3D Vector(const char *x, const char *y, const char *z)
+    {
+        KvCVec3D v;
+        v.x = Real(x);
+        v.y = Real(y);
+        v.z = Real(z);
+        return v;
+    }
+    bool Has(const char *key) const
+    {
+        return m_text.find(Korvane::KvPartOpenMarker(key)) != std::string::npos;
+    }
+    const char *Key() const { return m_key; }
+
+private:
+    const std::string &m_text;
+    const char *m_key = "";
+};
+
+// Toward zero, as a cast does, but a value beyond int (or not a number)
+// gives the nearest int (or 0) instead of undefined behaviour.
+int TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// The keys in the reader's order; the order only decides which missing key
+// is named first.
+void Parse(ValueReader &in, KvParticuleFileValues &v)
+{
+    v.EmissionRate = in.Int("EmissionRate");
+    v.MaxParticule = in.Int("MaxParticule");
+    v.TypeEmmeteur = in.Int("TypeEmmeteur");
+    v.Rayon = in.Real("Rayon");
+    v.VitessAngle = in.Real("VitessAngle");
+    v.MaxLifeSpan = in.Int("MaxLifeSpan");
+    v.MinLifeSpan = in.Int("MinLifeSpan");
+    v.MinGrowth = in.Real("MinGrowth");
+    v.MaxGrowth = in.Real("MaxGrowth");
+    v.MaxSize = in.Real("MaxSize");
+    v.MinSize = in.Real("MinSize");
+    v.MaxWeight = in.Int("MaxWeight");
+    v.MinWeight = in.Int("MinWeight");
+    v.MaxColorR = in.Int("MaxColorR");
+    v.MinColorR = in.Int("MinColorR");
+    v.MaxColorG = in.Int("MaxColorG");
+    v.MinColorG = in.Int("MinColorG");
+    v.MaxColorB = in.Int("MaxColorB");
+    v.MinColorB = in.Int("MinColorB");
+    v.MaxBlending = in.Int("MaxBlending");
+    v.MinBlending = in.Int("MinBlending");
+    v.Type = in.Int("Type");
+    v.Point1 = in.Vector("Point1X", "Point1y", "Point1z");
+    v.Point2 = in.Vector("Point2X", "Point2y", "Point2z");
+    v.MaxVelocity = in.Vector("MaxVelocityX", "MaxVelocityY", "MaxVelocityZ");
+    v.MinVelocity = in.Vector("MinVelocityX", "MinVelocityY", "MinVelocityZ");
+    v.MaxAcceleration = in.Vector("MaxAccelerationX", "MaxAccelerationY", "MaxAccelerationZ");
+    v.MinAcceleration = in.Vector("MinAccelerationX", "MinAccelerationY", "MinAccelerationZ");
+    v.MaxGravity = in.Vector("MaxGravityX", "MaxGravityY", "MaxGravityZ");
+    v.MinGravity = in.Vector("MinGravityX", "MinGravityY", "MinGravityZ");
+    // Only textured particles need the name; other files may lack it.
+    v.HasTexture = v.Type == 3 || in.Has("Texture");
+    if (v.HasTexture) {
+        try {
+            v.Texture = in.Text("Texture");
+        } catch (const KvCExpStringNotFound &) {
+            if (v.Type == 3)
+                throw;
+            v.HasTexture = false;
+        }
+    }
+}
+
+}  // namespace
+
+KvParticuleFileValues ParseParticuleSystem(const std::string &text)
+{
+    ValueReader in(text);
+    KvParticuleFileValues values;
+    Parse(in, values);
+    return values;
+}
+
+bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
+                          std::string *missingKey)
+{
+    ValueReader in(text);
+    KvParticuleFileValues parsed;
+    try {
+        Parse(in, parsed);
+    } catch (const KvCExpStringNotFound &) {
+        if (missingKey)
+            *missingKey = in.Key();
+        return false;
+    }
+    values = std::move(parsed);
+    return true;
+}
+
+void ApplyParticuleSystem(const KvParticuleFileValues &v, KvCSystemeParticule &s)
+{
+    // Rates from 2147483584 up would round to 2^31 as floats, which the
+    // rate's int getter cannot convert back; such rates are kept just below.
+    s.EmissionRate = std::min(static_cast<float>(v.EmissionRate), 2147483520.0f);
+    s.MaxParticule = v.MaxParticule;
+    s.TypeEmmeteur = v.TypeEmmeteur;
+    s.Rayon = v.Rayon;
+    s.VitessAngle = TruncateToInt(v.VitessAngle);
+    s.MaxLifeSpan = v.MaxLifeSpan;
+    s.MinLifeSpan = v.MinLifeSpan;
+    s.MinGrowth = v.MinGrowth;
+    s.MaxGrowth = v.MaxGrowth;
+    s.MaxSize = v.MaxSize;
+    s.MinSize = v.MinSize;
+    s.MaxWeight = v.MaxWeight;
+    s.MinWeight = v.MinWeight;
+    s.MaxColorR = v.MaxColorR;
+    s.MinColorR = v.MinColorR;
+    s.MaxColorG = v.MaxColorG;
+    s.MinColorG = v.MinColorG;
+    s.MaxColorB = v.MaxColorB;
+    s.MinColorB = v.MinColorB;
+    s.MaxBlending = v.MaxBlending;
+    s.MinBlending = v.MinBlending;
+    s.ParticleType = v.Type;
+    s.Point1 = v.Point1;
+    s.Point2 = v.Point2;
+    s.MaxVelocity = v.MaxVelocity;
+    s.MinVelocity = v.MinVelocity;
+    s.MaxAcceleration = v.MaxAcceleration;
+    s.MinAcceleration = v.MinAcceleration;
+    s.MaxGravity = v.MaxGravity;
+    s.MinGravity = v.MinGravity;
+}
+
+bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
+                             std::string *error, KvParticuleFileValues *values)
+{
+    auto fail = [error](const std::string &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    std::string text;
+    try {
+        text = ReadTaggedText(path);
+    } catch (const KvCExpFileNotFound &) {
+        return fail("cannot open " + path);
+    } catch (const KvCExpFileReadError &) {
+        return fail("cannot read " + path);
+    }
+    KvParticuleFileValues parsed;
+    std::string missing;
+    if (!ParseParticuleSystem(text, parsed, &missing))
+        return fail(path + " is not a particle-system file: it has no " + missing + " value");
+    ApplyParticuleSystem(parsed, system);
+    if (values)
+        *values = std::move(parsed);
     if (error)
         error->clear();
     return true;
