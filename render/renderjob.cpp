@@ -19,6 +19,7 @@
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
+#include "object/kvparticulefile.h"
 #include "pngwriter.h"
 
 namespace Korvane {
@@ -48,13 +49,15 @@ private:
 };
 
 // Gives the view's system the effect's parameters; `textureName` is the
-// texture its sprites want. False with *error when the effect cannot be had.
+// texture its sprites want, when `wantsTexture`. False with `error` when the
+// effect cannot be had.
 bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textureName,
-                std::string &error)
+                bool &wantsTexture, std::string &error)
 {
     if (options.effectPath.empty()) {
         ApplyEditorStartValues(view.m_System);
         textureName = "twirl";  // what the editor's preview starts with
+        wantsTexture = true;
         return true;
     }
     struct stat info;
@@ -62,10 +65,18 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
         error = "cannot open the effect file " + options.effectPath + ": " + std::strerror(errno);
         return false;
     }
-    error = "cannot read " + options.effectPath +
-            ": this build reads no .part files yet; leave out EFFECT.part to render the "
-            "editor's start values";
-    return false;
+    // Parsed whole before anything is given to the system: a damaged file
+    // changes nothing and says which value it lacks.
+    KvParticuleFileValues values;
+    if (!ReadParticuleSystemFile(options.effectPath, view.m_System, &error, &values))
+        return false;
+    // As the engine's own reader: only sprites (type 3) take the file's texture.
+    textureName.clear();
+    if (values.Type == 3) {
+        textureName = values.Texture;
+        wantsTexture = true;
+    }
+    return true;
 }
 
 // Texture names are bare names ("twirl", or "fire.bmp" as the texture
@@ -96,8 +107,9 @@ void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::str
     // Not the texture the editor may have found in its own place: none at all.
     view.m_System.TextureId = 0;
     if (name.empty())
-        return;
-    if (dataDir.empty())
+        err << Program << "warning: the effect names no texture; the sprites are drawn "
+            << "untextured\n";
+    else if (dataDir.empty())
         err << Program << "warning: no data folder with Textures/ found (give --data DIR); "
             << "the sprites are drawn untextured\n";
     else if (path.empty())
@@ -134,8 +146,9 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {
     CGlView view;
     std::string textureName;
+    bool wantsTexture = false;
     std::string error;
-    if (!LoadEffect(options, view, textureName, error)) {
+    if (!LoadEffect(options, view, textureName, wantsTexture, error)) {
         err << Program << error << '\n';
         return RenderExitFailure;
     }
@@ -159,7 +172,8 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
             return RenderExitFailure;
         }
     }
-    LoadEffectTexture(view, dataDir, textureName, err);
+    if (wantsTexture)
+        LoadEffectTexture(view, dataDir, textureName, err);
     view.ResizeScene(options.width, options.height);
     view.m_fDistance = options.distance;
     view.m_fRotX = options.rotX;

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editorstartvalues.h"
+#include "object/kvcsystemeparticule.h"
+#include "object/kvparticulefile.h"
 #include "pngwriter.h"
 #include "runprogram.h"
 #include "scratch.h"
@@ -171,8 +174,8 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         {{"--size", "99999x1", "--out", "x.png"}, 2, "--size wants WIDTHxHEIGHT"},
         {{"--frobnicate", "--out", "x.png"}, 2, "unknown option --frobnicate"},
         {{"missing.part", "--out", "x.png"}, 1, "cannot open the effect file missing.part"},
-        {{"damaged.part", "--out", "x.png"}, 1, "damaged.part"},
-        {{"folder", "--out", "x.png"}, 1, "folder"},
+        {{"damaged.part", "--out", "x.png"}, 1, "damaged.part is not a particle-system file"},
+        {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
         {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
         {{"--out", "folder"}, 1, "cannot write folder: it is a folder"},
         {{"--out", "no/such/folder/x.png"}, 1, "cannot write no/such/folder/x.png"},
@@ -213,6 +216,71 @@ TEST_F(PyrelabRender, MissingTextureIsAWarning)
     EXPECT_NE(run.err.find("warning: cannot read the texture"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("twirl.bmp"), std::string::npos) << run.err;
     EXPECT_TRUE(Exists("x.png"));
+}
+
+// A .part file of the editor's start values with the given type and texture.
+void WriteStartValuesPart(const std::string &path, int type, const std::string &texture)
+{
+    KvCSystemeParticule system;
+    ApplyEditorStartValues(system);
+    system.SetParticuleType(type);
+    system.SetTextureName(texture);
+    std::string error;
+    ASSERT_TRUE(WriteParticuleSystem(system, path, &error)) << error;
+}
+
+TEST_F(PyrelabRender, ReadsAnEffectFileFromAnyFolder)
+{
+    // The editor's start values saved as a file draw exactly as the start values.
+    WriteStartValuesPart(m_dir / "start.part", 3, "twirl");
+    const std::vector<std::string> common = {"--seed", "4", "--ticks", "14", "--size", "48x48",
+                                             "--data", DataDir};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    const ProgramRun fromFile = Run(with({"start.part", "--out", "file.png"}));
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "");
+    ASSERT_EQ(Run(with({"--out", "start.png"})).exitCode, 0);
+    EXPECT_EQ(Picture("file.png").rgb, Picture("start.png").rgb);
+
+    // The sample effect shipped with the data.
+    const ProgramRun fountain =
+        Run(with({DataDir + "/ParticuleSystem/fountain.part", "--out", "fountain.png"}));
+    ASSERT_EQ(fountain.exitCode, 0) << fountain.err;
+    EXPECT_NE(Picture("fountain.png").rgb, Picture("start.png").rgb);
+}
+
+TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
+{
+    std::filesystem::create_directories(m_dir / "Data/Textures");
+    WriteStartValuesPart(m_dir / "points.part", 1, "ignored");
+    WriteStartValuesPart(m_dir / "escape.part", 3, "../../twirl");
+    WriteStartValuesPart(m_dir / "fire.part", 3, "fire.bmp");
+    WriteStartValuesPart(m_dir / "none.part", 3, "");
+    KvTest::CopyFile(KvTest::TwirlPath(), m_dir / "Data/Textures/fire.bmp");
+    struct Case {
+        const char *effect;
+        const char *warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"points.part", nullptr},  // points need no texture
+        {"fire.part", nullptr},    // "fire.bmp" is looked up as Textures/fire.bmp
+        {"escape.part", "is not a plain name"},
+        {"none.part", "names no texture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.effect);
+        const ProgramRun run = Run({c.effect, "--ticks", "3", "--size", "16x16", "--data",
+                                    m_dir / "Data", "--out", "x.png"});
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.warning) {
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
 }
 
 }  // namespace

@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"startvalues-64", {"--seed", "7", "--ticks", "12", "--size", "64x64"}},
         GoldenCase{"startvalues-grid-64",
                    {"--seed", "3", "--ticks", "9", "--size", "64x48", "--grid", "--distance",
-                    "-6", "--rot-x", "20", "--rot-y", "-30"}}),
+                    "-6", "--rot-x", "20", "--rot-y", "-30"}},
+        GoldenCase{"fountain-64",
+                   {std::string(KORVANE_SOURCE_DIR) + "/Data/ParticuleSystem/fountain.part",
+                    "--seed", "11", "--ticks", "40", "--size", "64x64", "--distance", "-17",
+                    "--rot-x", "12"}}),
     [](const ::testing::TestParamInfo<GoldenCase> &info) {
         std::string name = info.param.name;
         for (char &ch : name)
