@@ -158,7 +158,13 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         return RenderExitFailure;
     }
 
-    HeadlessGlContext context(options.width, options.height);
+    // The context is kept until the process ends, which frees it. Tearing it
+    // down would unload Mesa's driver, and what the driver still holds would
+    // then show up in leak checks with no trace of where it came from.
+    static HeadlessGlContext *s_context = nullptr;
+    delete s_context;  // a second run in one process replaces the first context
+    s_context = new HeadlessGlContext(options.width, options.height);
+    HeadlessGlContext &context = *s_context;
     if (!context.IsValid()) {
         err << Program << "no OpenGL context: " << context.Error() << '\n';
         return RenderExitFailure;
