@@ -479,6 +479,41 @@ TEST_F(KvCSystemeParticuleLoad, ToolsReadFilesFromAnyFolder)
     }
 }
 
+TEST_F(KvCSystemeParticuleLoad, ToolsRefuseEffectsWhoseParticlePathsCannotFitInMemory)
+{
+    const struct {
+        const char *rate, *limit, *maxLife, *minLife;
+        bool accepted;
+    } cases[] = {
+        {"100", "10000", "1000", "1", true},           // the editor's largest setting
+        {"100", "10000", "2000000000", "1", false},    // 24 GB of paths per 1000 particles
+        {"100", "100", "1", "2000000000", false},      // the range is ordered by the sampler
+        {"0", "10000", "2000000000", "1", true},       // nothing is ever emitted
+        {"100", "0", "2000000000", "1", true},         // limit 0: nothing is ever emitted
+        {"1000000", "-1", "1000", "1", false},         // no limit: rate x life live at once
+        {"10", "-1", "1000", "1", true},
+        {"100", "100", "-5", "-9", true},              // dead on arrival, no paths
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + c.limit + " " + c.maxLife + " " + c.minLife);
+        Values values = DistinctValues();
+        values["EmissionRate"] = c.rate;
+        values["MaxParticule"] = c.limit;
+        values["MaxLifeSpan"] = c.maxLife;
+        values["MinLifeSpan"] = c.minLife;
+        const std::string path = m_folder.WriteText("anywhere/big.part", FileText(values));
+        KvCSystemeParticule system;
+        const std::string before = Parameters(system);
+        std::string error;
+        EXPECT_EQ(ReadParticuleSystemFile(path, system, &error), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(path + " asks for too much memory: up to "), std::string::npos)
+                << error;
+            EXPECT_EQ(Parameters(system), before);
+        }
+    }
+}
+
 namespace {
 
 // Textures by name need a context and a texture manager; each test gets a
