@@ -280,8 +280,9 @@ TEXTURE
 
 EXIT STATUS
     0   the picture was written (or the benchmark printed)
-    1   the effect file is missing or unreadable, no OpenGL context could be
-        made, or the picture could not be written
+    1   the effect file is missing, unreadable or asks for more memory than
+        its particles could ever have, the data folder is missing, no OpenGL
+        context could be made, or the picture could not be written
     2   the command line is wrong
 
 EXAMPLES

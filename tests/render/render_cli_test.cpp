@@ -168,6 +168,13 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
     {
         std::ofstream(m_dir / "damaged.part") << "<filetype>particulesystem<#filetype>\n<Emission";
     }
+    // Lives of two billion ticks: the particle paths could never fit in memory.
+    {
+        KvCSystemeParticule greedy;
+        ApplyEditorStartValues(greedy);
+        greedy.SetMaxLifeSpan(2000000000);
+        ASSERT_TRUE(WriteParticuleSystem(greedy, m_dir / "greedy.part"));
+    }
     const ErrorCase cases[] = {
         {{}, 2, "no output file"},
         {{"--ticks", "zero", "--out", "x.png"}, 2, "--ticks wants a whole number"},
@@ -176,6 +183,7 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         {{"missing.part", "--out", "x.png"}, 1, "cannot open the effect file missing.part"},
         {{"damaged.part", "--out", "x.png"}, 1, "damaged.part is not a particle-system file"},
         {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
+        {{"greedy.part", "--out", "x.png"}, 1, "greedy.part asks for too much memory"},
         {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
         {{"--out", "folder"}, 1, "cannot write folder: it is a folder"},
         {{"--out", "no/such/folder/x.png"}, 1, "cannot write no/such/folder/x.png"},
