@@ -13,7 +13,8 @@ mkdir -p build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > build/run.configure.log
 targets=(pyrelab)
 have_render=0
-if cmake --build build --target help | grep -q '^\.\.\. pyrelab-render$'; then
+# (The list is read whole: grep -q stopping early would fail the pipe.)
+if cmake --build build --target help | grep -c '^\.\.\. pyrelab-render$' > /dev/null; then
     targets+=(pyrelab-render)
     have_render=1
 fi
@@ -27,7 +28,7 @@ render_instead() {
     fi
     out=$root/build/pyrelab-fire.png
     # From build/, as the editor runs: textures are found in ../Data/Textures/.
-    (cd build && ./render/pyrelab-render "$effect" --out "$out" > /dev/null)
+    (cd build && ./render/pyrelab-render "$effect" --ticks 60 --size 640x480 --out "$out" > /dev/null)
     echo "Rendered $(basename "$effect") without a display instead: $out"
 }
 

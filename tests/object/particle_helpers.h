@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "editorstartvalues.h"
 #include "object/kvcparticule.h"
 #include "object/kvcsystemeparticule.h"
 
@@ -22,8 +23,8 @@ public:
     using KvCSystemeParticule::Started;
 };
 
-// The values the editor's reset gives every parameter row.
-void ApplyEditorStartValues(KvCSystemeParticule &system);
+// The values the editor's reset gives every parameter row (the editor's own list).
+inline void ApplyEditorStartValues(KvCSystemeParticule &system) { ::ApplyEditorStartValues(system); }
 
 // A particle with a life of `life` ticks and its trajectory, at age 0.
 KvCParticule MakeParticle(int type, int life, KvCVec3D position = KvCVec3D(),

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "editorstartvalues.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabparams.h"
@@ -144,6 +145,23 @@ TEST(PyrelabRows, StartValuesSetEveryRowAndThePointEmitterOnly)
     EXPECT_EQ(system.GetTextureName(), "fire.bmp");
     EXPECT_EQ(system.GetMaxWeight(), 10);
     EXPECT_EQ(system.GetMinWeight(), 1);
+}
+
+TEST(PyrelabRows, StartValuesAgreeWithTheRenderersCopy)
+{
+    // The renderer draws the editor's start effect from its own list; both
+    // must give the very same system, whatever it held before.
+    KvCSystemeParticule fromRows, fromList;
+    for (KvCSystemeParticule *pSystem : {&fromRows, &fromList}) {
+        pSystem->SetTypeEmmeteur(6);
+        pSystem->SetMaxSize(9.0f);
+        pSystem->SetMinBlending(200);
+        pSystem->SetPoint2X(10.0f);
+    }
+    ApplyPyrelabStartValues(fromRows);
+    ApplyEditorStartValues(fromList);
+    EXPECT_EQ(FormatParticuleSystem(fromRows), FormatParticuleSystem(fromList));
+    EXPECT_TRUE(CPyrelabParams::Capture(fromRows) == CPyrelabParams::Capture(fromList));
 }
 
 TEST(PyrelabRows, EachRowSetsAndReadsItsOwnParameter)

@@ -1,0 +1,27 @@
+// PNG files for the renderer: pictures written through libpng, and read back
+// by the tests that compare them with golden images.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Korvane {
+
+// An 8-bit RGB picture, top row first, rows tightly packed.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// Writes the picture as an 8-bit RGB PNG. The file is written beside the
+// target under a temporary name and replaces it only once complete, so a
+// failed write leaves an existing file as it was; an existing file keeps its
+// permission bits. Returns false with the reason in *error.
+bool WritePng(const std::string &path, const RgbImage &image, std::string *error = nullptr);
+
+// Reads a PNG of at most 16384 pixels a side as 8-bit RGB, an alpha channel
+// composited onto black. Returns false with the reason in *error.
+bool ReadPng(const std::string &path, RgbImage &image, std::string *error = nullptr);
+
+}  // namespace Korvane

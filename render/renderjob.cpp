@@ -1,0 +1,300 @@
+// pyrelab-render's work: the effect, the texture, the headless context, the
+// frames, and then the PNG or the benchmark figures.
+#include "renderjob.h"
+
+#include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <vector>
+
+#include "cglview.h"
+#include "editorstartvalues.h"
+#include "headlessgl.h"
+#include "kvexception.h"
+#include "object/kvcrandom.h"
+#include "object/kvparticulefile.h"
+#include "pngwriter.h"
+
+namespace Korvane {
+
+namespace {
+
+constexpr const char *Program = "pyrelab-render: ";
+
+bool IsFolder(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The engine's image loader reports on standard output, which is the
+// benchmark's channel; its messages are replaced by the renderer's own.
+class QuietCout {
+public:
+    QuietCout() : m_old(std::cout.rdbuf(m_sink.rdbuf())) {}
+    ~QuietCout() { std::cout.rdbuf(m_old); }
+    QuietCout(const QuietCout &) = delete;
+    QuietCout &operator=(const QuietCout &) = delete;
+
+private:
+    std::ostringstream m_sink;
+    std::streambuf *m_old;
+};
+
+// Gives the view's system the effect's parameters; `textureName` is the
+// texture its sprites want, when `wantsTexture`. False with `error` when the
+// effect cannot be had.
+bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textureName,
+                bool &wantsTexture, std::string &error)
+{
+    if (options.effectPath.empty()) {
+        ApplyEditorStartValues(view.m_System);
+        textureName = "twirl";  // what the editor's preview starts with
+        wantsTexture = true;
+        return true;
+    }
+    struct stat info;
+    if (::stat(options.effectPath.c_str(), &info) != 0) {
+        error = "cannot open the effect file " + options.effectPath + ": " + std::strerror(errno);
+        return false;
+    }
+    // Parsed whole before anything is given to the system: a damaged file
+    // changes nothing and says which value it lacks.
+    KvParticuleFileValues values;
+    if (!ReadParticuleSystemFile(options.effectPath, view.m_System, &error, &values))
+        return false;
+    // As the engine's own reader: only sprites (type 3) take the file's texture.
+    textureName.clear();
+    if (values.Type == 3) {
+        textureName = values.Texture;
+        wantsTexture = true;
+    }
+    return true;
+}
+
+// Texture names are bare names ("twirl", or "fire.bmp" as the texture
+// manager takes them); anything that would leave the Textures folder is refused.
+bool TexturePath(const std::string &dataDir, const std::string &name, std::string &path)
+{
+    const std::string base = name.substr(0, name.find('.'));
+    if (base.empty() || base.find('/') != std::string::npos ||
+        base.find('\\') != std::string::npos)
+        return false;
+    path = dataDir + "/Textures/" + base + ".bmp";
+    return true;
+}
+
+// Uploads the effect's texture; without one the sprites are drawn untextured.
+void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::string &name,
+                       std::ostream &err)
+{
+    view.m_System.SetTextureName(name);
+    std::string path;
+    bool loaded = false;
+    if (!dataDir.empty() && TexturePath(dataDir, name, path)) {
+        QuietCout quiet;
+        loaded = view.LoadTexture(path);
+    }
+    if (loaded)
+        return;
+    // Not the texture the editor may have found in its own place: none at all.
+    view.m_System.TextureId = 0;
+    if (name.empty())
+        err << Program << "warning: the effect names no texture; the sprites are drawn "
+            << "untextured\n";
+    else if (dataDir.empty())
+        err << Program << "warning: no data folder with Textures/ found (give --data DIR); "
+            << "the sprites are drawn untextured\n";
+    else if (path.empty())
+        err << Program << "warning: the texture name \"" << name
+            << "\" is not a plain name; the sprites are drawn untextured\n";
+    else
+        err << Program << "warning: cannot read the texture " << path
+            << " (a 24-bit BMP); the sprites are drawn untextured\n";
+}
+
+// The current frame as RGB, copied into `sheet` at cell (column, row), top row first.
+void CopyFrame(int width, int height, std::vector<unsigned char> &scratch, RgbImage &sheet,
+               int column, int row)
+{
+    scratch.resize(static_cast<std::size_t>(width) * height * 3);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFinish();
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, scratch.data());
+    glPopClientAttrib();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t sheetRowBytes = static_cast<std::size_t>(sheet.width) * 3;
+    for (int y = 0; y < height; ++y) {
+        // glReadPixels gives the bottom row first.
+        const unsigned char *src = scratch.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        unsigned char *dst = sheet.rgb.data() +
+                             (static_cast<std::size_t>(row) * height + y) * sheetRowBytes +
+                             static_cast<std::size_t>(column) * rowBytes;
+        std::memcpy(dst, src, rowBytes);
+    }
+}
+
+int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
+{
+    CGlView view;
+    std::string textureName;
+    bool wantsTexture = false;
+    std::string error;
+    if (!LoadEffect(options, view, textureName, wantsTexture, error)) {
+        err << Program << error << '\n';
+        return RenderExitFailure;
+    }
+    const std::string dataDir = FindDataDir(options.dataDir, ProgramDir(), &error);
+    if (!error.empty()) {
+        err << Program << error << '\n';
+        return RenderExitFailure;
+    }
+
+    // The context is kept until the process ends, which frees it. Tearing it
+    // down would unload Mesa's driver, and what the driver still holds would
+    // then show up in leak checks with no trace of where it came from.
+    static HeadlessGlContext *s_context = nullptr;
+    delete s_context;  // a second run in one process replaces the first context
+    s_context = new HeadlessGlContext(options.width, options.height);
+    HeadlessGlContext &context = *s_context;
+    if (!context.IsValid()) {
+        err << Program << "no OpenGL context: " << context.Error() << '\n';
+        return RenderExitFailure;
+    }
+    {
+        // InitScene tries the editor's own "../Data/Textures/twirl.bmp";
+        // the effect's texture is loaded from the data folder below.
+        QuietCout quiet;
+        if (view.InitScene() != 1) {
+            err << Program << "no OpenGL context: " << view.LastError() << '\n';
+            return RenderExitFailure;
+        }
+    }
+    if (wantsTexture)
+        LoadEffectTexture(view, dataDir, textureName, err);
+    view.ResizeScene(options.width, options.height);
+    view.m_fDistance = options.distance;
+    view.m_fRotX = options.rotX;
+    view.m_fRotY = options.rotY;
+    view.m_bShowGrid = options.grid;
+    // Seeded last, right before the first particle is drawn from the generator.
+    if (options.seed)
+        KvCRandom::Seed(*options.seed);
+
+    const std::int64_t total = options.TotalTicks();
+    if (options.bench) {
+        double particles = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        for (std::int64_t t = 0; t < total; ++t) {
+            particles += static_cast<double>(view.m_System.GetParticles().size());
+            view.DrawScene();
+            // What a buffer swap would wait for: the frame really drawn.
+            glFinish();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double ticks = static_cast<double>(total);
+        std::ostringstream report;
+        report << std::fixed;
+        report << "effect:           "
+               << (options.effectPath.empty() ? "editor start values" : options.effectPath) << '\n';
+        report << "frame:            " << options.width << "x" << options.height << ", "
+               << total << " ticks" << (options.grid ? ", grid" : "") << '\n';
+        report << "ticks per second: " << std::setprecision(1) << ticks / seconds << '\n';
+        report << "ms per frame:     " << std::setprecision(3) << seconds * 1e3 / ticks << '\n';
+        report << "live particles:   " << std::setprecision(1) << particles / ticks
+               << " on average\n";
+        if (particles > 0.0)
+            report << "ns per particle:  " << std::setprecision(0) << seconds * 1e9 / particles
+                   << '\n';
+        else
+            report << "ns per particle:  - (no particle was drawn)\n";
+        out << report.str() << std::flush;
+        return RenderExitOk;
+    }
+
+    RgbImage sheet;
+    const int columns = options.IsSheet() ? options.sheetColumns : 1;
+    const int rows = options.IsSheet() ? options.sheetRows : 1;
+    sheet.width = columns * options.width;
+    sheet.height = rows * options.height;
+    sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 0);
+    std::vector<unsigned char> scratch;
+    int frame = 0;
+    for (std::int64_t t = 1; t <= total; ++t) {
+        view.DrawScene();
+        if (t >= options.ticks && (t - options.ticks) % options.every == 0) {
+            CopyFrame(options.width, options.height, scratch, sheet, frame % columns,
+                      frame / columns);
+            ++frame;
+        }
+    }
+    if (!WritePng(options.outPath, sheet, &error)) {
+        err << Program << error << '\n';
+        return RenderExitFailure;
+    }
+    return RenderExitOk;
+}
+
+}  // namespace
+
+std::string ProgramDir()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string FindDataDir(const std::string &given, const std::string &programDir,
+                        std::string *error)
+{
+    if (error)
+        error->clear();
+    if (!given.empty()) {
+        if (IsFolder(given))
+            return given;
+        if (error)
+            *error = "the data folder " + given + " does not exist or is not a folder";
+        return {};
+    }
+    if (IsFolder("../Data/Textures"))
+        return "../Data";
+    std::string dir = programDir;
+    while (!dir.empty()) {
+        const std::string candidate = (dir == "/" ? std::string() : dir) + "/Data";
+        if (IsFolder(candidate + "/Textures"))
+            return candidate;
+        if (dir == "/")
+            break;
+        const std::size_t slash = dir.rfind('/');
+        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash == 0 ? 1 : slash);
+    }
+    return {};
+}
+
+int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
+{
+    try {
+        return Run(options, out, err);
+    } catch (const std::bad_alloc &) {
+        err << Program << "out of memory\n";
+    } catch (const KvCException &) {
+        // The engine has written its call-stack report on standard output.
+        err << Program << "the particle engine failed while drawing the effect\n";
+    }
+    return RenderExitFailure;
+}
+
+}  // namespace Korvane

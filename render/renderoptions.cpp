@@ -1,0 +1,295 @@
+// pyrelab-render's command line: strict parsing (a number is a number to its
+// last character, whatever the locale) and the manual page.
+#include "renderoptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace Korvane {
+
+namespace {
+
+// A whole number from min to max, the whole text and nothing else.
+bool ParseInteger(const std::string &text, std::int64_t min, std::int64_t max, std::int64_t &out)
+{
+    if (text.empty() || text.front() == '+')
+        return false;
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+// A finite decimal number; from_chars ignores the locale, so "1.5" is read
+// the same under a decimal-comma locale.
+bool ParseReal(const std::string &text, float &out)
+{
+    if (text.empty())
+        return false;
+    // from_chars takes no leading '+'; a leading '-' it handles itself.
+    double value = 0.0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) ||
+        std::fabs(value) > std::numeric_limits<float>::max())
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// "AxB" with both numbers from 1 to max.
+bool ParsePair(const std::string &text, int max, int &a, int &b)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    std::int64_t first = 0, second = 0;
+    if (!ParseInteger(text.substr(0, x), 1, max, first) ||
+        !ParseInteger(text.substr(x + 1), 1, max, second))
+        return false;
+    a = static_cast<int>(first);
+    b = static_cast<int>(second);
+    return true;
+}
+
+}  // namespace
+
+RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
+{
+    RenderParseResult result;
+    RenderOptions &o = result.options;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (const std::string &arg : args)
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return result;
+        }
+
+    bool everyGiven = false;
+    bool effectGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (effectGiven)
+                return fail("more than one effect file given: " + o.effectPath + " and " + arg);
+            if (arg.empty())
+                return fail("the effect file name is empty");
+            o.effectPath = arg;
+            effectGiven = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        auto flag = [&](bool &target) -> bool {
+            if (hasValue)
+                return false;
+            target = true;
+            return true;
+        };
+        if (name == "--grid") {
+            if (!flag(o.grid))
+                return fail("--grid takes no value");
+            continue;
+        }
+        if (name == "--bench") {
+            if (!flag(o.bench))
+                return fail("--bench takes no value");
+            continue;
+        }
+        static const char *const withValue[] = {"--ticks", "--size",     "--out",   "--sheet",
+                                                "--every", "--seed",     "--distance",
+                                                "--rot-x", "--rot-y",    "--data"};
+        bool known = false;
+        for (const char *candidate : withValue)
+            known = known || name == candidate;
+        if (!known)
+            return fail("unknown option " + name);
+        if (!hasValue) {
+            if (i + 1 >= args.size())
+                return fail(name + " needs a value");
+            value = args[++i];
+        }
+
+        std::int64_t number = 0;
+        if (name == "--ticks") {
+            if (!ParseInteger(value, 1, RenderMaxTicks, number))
+                return fail("--ticks wants a whole number from 1 to " +
+                            std::to_string(RenderMaxTicks) + ", not \"" + value + "\"");
+            o.ticks = number;
+        } else if (name == "--every") {
+            if (!ParseInteger(value, 1, RenderMaxTicks, number))
+                return fail("--every wants a whole number from 1 to " +
+                            std::to_string(RenderMaxTicks) + ", not \"" + value + "\"");
+            o.every = number;
+            everyGiven = true;
+        } else if (name == "--seed") {
+            if (!ParseInteger(value, 0, std::numeric_limits<std::uint32_t>::max(), number))
+                return fail("--seed wants a whole number from 0 to 4294967295, not \"" + value +
+                            "\"");
+            o.seed = static_cast<std::uint32_t>(number);
+        } else if (name == "--size") {
+            if (!ParsePair(value, RenderMaxSide, o.width, o.height))
+                return fail("--size wants WIDTHxHEIGHT, each from 1 to " +
+                            std::to_string(RenderMaxSide) + ", not \"" + value + "\"");
+        } else if (name == "--sheet") {
+            if (!ParsePair(value, RenderMaxSheetCells, o.sheetColumns, o.sheetRows))
+                return fail("--sheet wants COLUMNSxROWS, each from 1 to " +
+                            std::to_string(RenderMaxSheetCells) + ", not \"" + value + "\"");
+        } else if (name == "--distance" || name == "--rot-x" || name == "--rot-y") {
+            float &target = name == "--distance" ? o.distance : name == "--rot-x" ? o.rotX : o.rotY;
+            if (!ParseReal(value, target))
+                return fail(name + " wants a number, not \"" + value + "\"");
+        } else if (name == "--out") {
+            if (value.empty())
+                return fail("--out wants a file name");
+            o.outPath = value;
+        } else if (name == "--data") {
+            if (value.empty())
+                return fail("--data wants a folder");
+            o.dataDir = value;
+        }
+    }
+
+    if (o.bench) {
+        if (!o.outPath.empty())
+            return fail("--bench writes no picture; leave out --out");
+        if (o.IsSheet())
+            return fail("--bench writes no picture; leave out --sheet");
+    } else if (o.outPath.empty()) {
+        return fail("no output file: give --out FILE.png (or --bench)");
+    }
+    if (everyGiven && !o.IsSheet())
+        return fail("--every only applies to a sprite sheet (--sheet COLUMNSxROWS)");
+    if (o.IsSheet()) {
+        if (static_cast<std::int64_t>(o.sheetColumns) * o.width > RenderMaxSheetSide ||
+            static_cast<std::int64_t>(o.sheetRows) * o.height > RenderMaxSheetSide)
+            return fail("the sheet would be " + std::to_string(o.sheetColumns * o.width) + "x" +
+                        std::to_string(o.sheetRows * o.height) + " pixels; at most " +
+                        std::to_string(RenderMaxSheetSide) + " a side");
+    }
+    if (o.TotalTicks() > RenderMaxTicks)
+        return fail("the run would take " + std::to_string(o.TotalTicks()) + " ticks; at most " +
+                    std::to_string(RenderMaxTicks));
+    return result;
+}
+
+std::string RenderHelpText()
+{
+    return R"(NAME
+    pyrelab-render - render a particle effect without a window
+
+SYNOPSIS
+    pyrelab-render [EFFECT.part] --out FILE.png [options]
+    pyrelab-render [EFFECT.part] --sheet COLSxROWS [--every K] --out FILE.png
+                   [options]
+    pyrelab-render [EFFECT.part] --bench [options]
+
+DESCRIPTION
+    Draws a particle effect exactly as the Pyrelab editor's preview draws it
+    (same scene, camera, floor square and grid) into an off-screen OpenGL
+    context, with no display and no window, and writes the picture as PNG.
+
+    EFFECT.part is a particle-system file saved by the editor, from any
+    folder. Without it the effect has the editor's start values (the values
+    its "Reset" button sets): a fountain of textured sprites at the origin.
+
+    The effect is frame-based, as in the editor: every frame drawn advances
+    it by one tick. The picture written is the last frame of the run.
+
+OPTIONS
+    --ticks N
+        Frames drawn before the picture is taken; the picture is frame N,
+        what the editor shows at its N-th timer tick. Default 60.
+
+    --size WIDTHxHEIGHT
+        Size of one frame in pixels, each side 1 to 4096. Default 256x256.
+
+    --out FILE.png
+        Where the picture goes. The file is replaced only once the new one
+        is completely written.
+
+    --sheet COLUMNSxROWS
+        Write a sprite sheet of COLUMNS x ROWS frames instead of one frame:
+        the first is frame N of --ticks, each next one K ticks later, laid
+        out left to right, then top to bottom. At most 64 columns and rows
+        and 8192 pixels a side for the whole sheet.
+
+    --every K
+        Ticks between the frames of a sheet. Default 1.
+
+    --seed S
+        Seed of the particle engine's random numbers (0 to 4294967295). The
+        same effect, seed and options give the same picture. Without it the
+        engine seeds itself from the clock, as the editor does.
+
+    --distance D
+        Camera distance along z, as the editor's mouse wheel sets it.
+        Default -10 (the scene's origin 10 units in front of the camera).
+
+    --rot-x DEGREES, --rot-y DEGREES
+        Camera tilt about the screen's x axis and turn about the scene's y
+        axis, as a right-button drag in the editor sets them. Default 45, 45.
+
+    --grid
+        Draw the red, green and blue reference grids.
+
+    --bench
+        Draw the frames without writing any picture and print ticks per
+        second, milliseconds per frame and nanoseconds per live particle
+        (averaged over the run). Each frame is finished before the next.
+
+    --data DIR
+        The data folder that holds Textures/ (the particle textures as
+        24-bit BMP files, DIR/Textures/NAME.bmp). Without it the renderer
+        uses ../Data beside the working directory, as the editor does, and
+        otherwise the nearest Data folder above the program's own folder.
+
+    -h, --help
+        Print this page and exit.
+
+    --
+        Everything after it is the effect file, even when it starts with -.
+
+    Every option that takes a value also accepts --option=VALUE.
+
+TEXTURE
+    Sprites of particle type 3 are drawn with the texture the effect names
+    ("twirl" for the start values). When it cannot be found or read, the
+    renderer says so on standard error and draws the sprites untextured.
+
+EXIT STATUS
+    0   the picture was written (or the benchmark printed)
+    1   the effect file is missing, unreadable or asks for more memory than
+        its particles could ever have, the data folder is missing, no OpenGL
+        context could be made, or the picture could not be written
+    2   the command line is wrong
+
+EXAMPLES
+    pyrelab-render --seed 1 --ticks 30 --size 320x240 --out fountain.png
+    pyrelab-render fire.part --sheet 8x4 --every 2 --size 128x128 --out fire.png
+    pyrelab-render fire.part --bench --ticks 2000 --size 640x480
+)";
+}
+
+}  // namespace Korvane

@@ -1,0 +1,64 @@
+// The command line of pyrelab-render: what to render, how big, where the
+// camera stands and where the picture goes. Parsing is a plain function of
+// the arguments so that it can be tested without starting the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Korvane {
+
+// Exit codes of pyrelab-render.
+enum RenderExitCode : int {
+    RenderExitOk = 0,
+    RenderExitFailure = 1,  // missing or unreadable effect, no OpenGL, picture not written
+    RenderExitUsage = 2,    // the command line itself is wrong
+};
+
+// Limits that keep a mistyped number from asking for gigabytes.
+inline constexpr int RenderMaxSide = 4096;          // one frame, each side
+inline constexpr int RenderMaxSheetSide = 8192;     // the whole sheet, each side
+inline constexpr int RenderMaxSheetCells = 64;      // columns or rows
+inline constexpr std::int64_t RenderMaxTicks = 10'000'000;  // all frames of one run
+
+struct RenderOptions {
+    std::string effectPath;      // empty: the editor's start values
+    std::int64_t ticks = 60;     // frames drawn before the (first) picture
+    int width = 256;
+    int height = 256;
+    std::string outPath;
+    int sheetColumns = 0;        // 0: one picture, no sheet
+    int sheetRows = 0;
+    std::int64_t every = 1;      // ticks between the frames of a sheet
+    std::optional<std::uint32_t> seed;  // none: seeded from the clock, as the editor is
+    float distance = -10.0f;     // CGlView's camera, as the editor starts it
+    float rotX = 45.0f;
+    float rotY = 45.0f;
+    bool grid = false;
+    bool bench = false;
+    std::string dataDir;         // folder holding Textures/; empty: looked for
+    bool help = false;
+
+    bool IsSheet() const { return sheetColumns > 0; }
+    // Frames in the output: 1, or columns x rows.
+    int FrameCount() const { return IsSheet() ? sheetColumns * sheetRows : 1; }
+    // DrawScene calls the whole run makes.
+    std::int64_t TotalTicks() const { return ticks + (FrameCount() - 1) * every; }
+};
+
+struct RenderParseResult {
+    RenderOptions options;
+    std::string error;  // empty when the command line is good
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. --help wins over everything
+// else; otherwise any unknown option, bad number or missing value is an error.
+RenderParseResult ParseRenderOptions(const std::vector<std::string> &args);
+
+// The manual page printed by --help.
+std::string RenderHelpText();
+
+}  // namespace Korvane

@@ -1,0 +1,461 @@
+// CGlView, the editor's preview scene, drawn in the shared headless context:
+// its start values, the state InitScene sets, the projection, what a frame
+// draws (floor, particles, grid) and the texture it uploads.
+#include <EGL/egl.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "cglview.h"
+#include "editorstartvalues.h"
+#include "glcapture.h"
+#include "headlessgl.h"
+#include "imagefixtures.h"
+#include "math/kvgldraw.h"
+#include "object/kvcrandom.h"
+#include "scratch.h"
+#include "tools/kvcimageloader.h"
+
+using KvTest::FeedbackPrimitive;
+
+namespace {
+
+TEST(CGlView, StartsWithTheEditorsCamera)
+{
+    CGlView view;
+    EXPECT_FLOAT_EQ(view.m_fDistance, -10.0f);
+    EXPECT_FLOAT_EQ(view.m_fRotX, 45.0f);
+    EXPECT_FLOAT_EQ(view.m_fRotY, 45.0f);
+    EXPECT_FALSE(view.m_bShowGrid);
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_TRUE(view.LastError().empty());
+    // The system is a freshly constructed one until someone sets it.
+    EXPECT_EQ(view.m_System.GetEmissionRate(), 10);
+    EXPECT_EQ(view.m_System.GetMaxLifeSpan(), 100);
+    EXPECT_EQ(view.m_System.TextureId, -1);
+    EXPECT_TRUE(view.m_System.GetParticles().empty());
+}
+
+TEST(CGlView, AsksForADoubleBufferedRgbaSurfaceWithDepthAndStencil)
+{
+    const CGlPixelFormat format = CGlView::SetupPixelFormat();
+    EXPECT_TRUE(format.doubleBuffer);
+    EXPECT_EQ(format.redBits, 8);
+    EXPECT_EQ(format.greenBits, 8);
+    EXPECT_EQ(format.blueBits, 8);
+    EXPECT_EQ(format.alphaBits, 8);
+    EXPECT_GE(format.depthBits, 16);
+    EXPECT_EQ(format.stencilBits, 8);
+    EXPECT_TRUE(format.compatibilityProfile);
+}
+
+TEST(CGlView, ZoomHasNoLimits)
+{
+    CGlView view;
+    for (int i = 0; i < 11; ++i)
+        view.ZoomIn();
+    EXPECT_FLOAT_EQ(view.m_fDistance, 1.0f);
+    for (int i = 0; i < 111; ++i)
+        view.ZoomOut();
+    EXPECT_FLOAT_EQ(view.m_fDistance, -110.0f);
+}
+
+class CGlViewTest : public KvTest::GlTest {
+protected:
+    void TearDown() override
+    {
+        for (unsigned int texture : m_textures)
+            glDeleteTextures(1, &texture);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDepthFunc(GL_LESS);
+        KvTest::GlTest::TearDown();
+    }
+
+    // InitScene where "../Data/Textures/twirl.bmp" does not exist; the image
+    // loader's message about the missing file is kept off the test's output.
+    void InitWithoutTexture(CGlView &view)
+    {
+        KvTest::ScratchDir empty;
+        KvTest::ScopedCwd cwd(empty.Path());
+        KvTest::CoutCapture quiet;
+        ASSERT_EQ(view.InitScene(), 1);
+    }
+
+    // A view of the editor's start values at the preview's size, seeded.
+    void InitEditorView(CGlView &view, unsigned int seed)
+    {
+        ApplyEditorStartValues(view.m_System);
+        InitWithoutTexture(view);
+        view.ResizeScene(Size, Size);
+        KvCRandom::Seed(seed);
+    }
+
+    // Deleted after the test, so the shared context does not fill up.
+    void Track(const CGlView &view)
+    {
+        if (view.m_nTexture != 0)
+            m_textures.push_back(view.m_nTexture);
+    }
+
+    // A 24-bit BMP of the picture in the scratch folder.
+    std::string WriteBmp(const std::string &name, const KvTest::Picture &picture)
+    {
+        const std::string path = m_scratch / name;
+        KvTest::WriteFile(path, KvTest::MakeBmp(picture));
+        return path;
+    }
+
+    // The RGB bytes of level 0 of the bound texture, bottom row first.
+    static std::vector<unsigned char> BoundTextureRgb()
+    {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glPopClientAttrib();
+        return rgb;
+    }
+
+    static bool IsFloorGrey(const KvTest::FeedbackVertex &v)
+    {
+        return std::fabs(v.r - 0.2f) < 1e-3f && std::fabs(v.g - 0.2f) < 1e-3f &&
+               std::fabs(v.b - 0.2f) < 1e-3f;
+    }
+
+    static size_t CountFloorPolygons(const std::vector<FeedbackPrimitive> &primitives)
+    {
+        size_t n = 0;
+        for (const FeedbackPrimitive &p : primitives)
+            n += p.kind == FeedbackPrimitive::Polygon && !p.vertices.empty() &&
+                 IsFloorGrey(p.vertices[0]);
+        return n;
+    }
+
+    static size_t CountLines(const std::vector<FeedbackPrimitive> &primitives)
+    {
+        return KvTest::CountKind(primitives, FeedbackPrimitive::Line) +
+               KvTest::CountKind(primitives, FeedbackPrimitive::LineReset);
+    }
+
+    KvTest::ScratchDir m_scratch;
+    std::vector<unsigned int> m_textures;
+};
+
+TEST_F(CGlViewTest, InitSceneSetsThePreviewState)
+{
+    // Lighting and blending are not InitScene's business: they stay as they were.
+    glEnable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    CGlView view;
+    InitWithoutTexture(view);
+
+    GLint shade = 0, depthFunc = 0, cullFace = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLfloat clearDepth = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_EQ(shade, GL_SMOOTH);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FLOAT_EQ(clear[0], 0.0f);
+    EXPECT_FLOAT_EQ(clear[1], 0.0f);
+    EXPECT_FLOAT_EQ(clear[2], 0.0f);
+    EXPECT_FLOAT_EQ(clear[3], 0.5f);
+    EXPECT_FLOAT_EQ(clearDepth, 1.0f);
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(GridDisplayList)));
+}
+
+TEST_F(CGlViewTest, InitSceneUploadsTwirlFromBesideTheWorkingDirectory)
+{
+    KvTest::CopyFile(KvTest::TwirlPath(), m_scratch / "Data/Textures/twirl.bmp");
+    const std::string work = m_scratch / "work";
+    KvTest::CopyFile(KvTest::TwirlPath(), work + "/unused.bmp");  // makes the folder
+    KvCImageLoader twirl;
+    ASSERT_TRUE(twirl.LoadBMP(KvTest::TwirlPath().c_str()));
+
+    CGlView view;
+    {
+        KvTest::ScopedCwd cwd(work);
+        ASSERT_EQ(view.InitScene(), 1);
+    }
+    Track(view);
+    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    ASSERT_NE(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_TRUE(glIsTexture(view.m_nTexture));
+    GLint bound = 0, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(view.m_nTexture));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, twirl.width);
+    EXPECT_EQ(height, twirl.height);
+    EXPECT_TRUE(view.LastError().empty());
+}
+
+TEST_F(CGlViewTest, InitSceneWithoutTwirlStillNamesIt)
+{
+    CGlView view;
+    InitWithoutTexture(view);
+    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_NE(view.LastError().find("twirl.bmp"), std::string::npos) << view.LastError();
+}
+
+TEST_F(CGlViewTest, InitSceneWithoutACurrentContextFails)
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    CGlView view;
+    const int result = view.InitScene();
+    ASSERT_TRUE(Context().MakeCurrent()) << Context().Error();
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(view.LastError().empty());
+    // Nothing else was set up: no texture, no name.
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.GetTextureName(), "");
+}
+
+struct ResizeCase {
+    int width, height;
+    int viewportHeight;
+    double aspect;
+};
+
+class CGlViewResize : public CGlViewTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(CGlViewResize, SetsViewportAndPerspective)
+{
+    const ResizeCase c = GetParam();
+    CGlView view;
+    glMatrixMode(GL_PROJECTION);  // ResizeScene must leave the model-view selected
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    view.ResizeScene(c.width, c.height);
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], c.width);
+    EXPECT_EQ(viewport[3], c.viewportHeight);
+
+    GLfloat p[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);  // field of view 45 degrees
+    const double nearPlane = 0.1, farPlane = 100.0;
+    EXPECT_NEAR(p[5], f, 1e-5);
+    EXPECT_NEAR(p[5] / p[0], c.aspect, c.aspect * 1e-5);
+    EXPECT_NEAR(p[10], (farPlane + nearPlane) / (nearPlane - farPlane), 1e-5);
+    EXPECT_NEAR(p[14], 2.0 * farPlane * nearPlane / (nearPlane - farPlane), 1e-5);
+    EXPECT_FLOAT_EQ(p[11], -1.0f);
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat m[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << "model-view element " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CGlViewResize,
+                         ::testing::Values(ResizeCase{640, 0, 1, 640.0},
+                                           ResizeCase{64, 64, 64, 1.0},
+                                           ResizeCase{100, 50, 50, 2.0},
+                                           ResizeCase{50, 100, 100, 0.5}));
+
+TEST_F(CGlViewTest, FrameWithoutGridIsFloorAndParticlesOnly)
+{
+    CGlView view;
+    InitEditorView(view, 3);
+    view.DrawScene();  // the first tick emits; its particles are drawn by the next
+    const size_t live = view.m_System.GetParticles().size();
+    ASSERT_EQ(live, 10u);
+
+    int result = 0;
+    const auto frame = KvTest::CaptureFeedback([&] { result = view.DrawScene(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(CountLines(frame), 0u);
+    EXPECT_EQ(KvTest::CountKind(frame, FeedbackPrimitive::Point), 0u);
+    const size_t polygons = KvTest::CountKind(frame, FeedbackPrimitive::Polygon);
+    const size_t floor = CountFloorPolygons(frame);
+    // The quad comes back as triangles, more of them where the frame's edges clip it.
+    EXPECT_GE(floor, 2u);
+    EXPECT_EQ(polygons - floor, 2 * live) << "each particle is one billboard quad";
+    Track(view);
+}
+
+TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
+{
+    CGlView view;
+    ApplyEditorStartValues(view.m_System);
+    view.m_System.SetEmissionRate(0);
+    InitWithoutTexture(view);
+    view.ResizeScene(Size, Size);
+    // A projection that sees the whole grid, so no segment is clipped away.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-300.0, 300.0, -300.0, 300.0, -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+
+    EXPECT_EQ(CountLines(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 0u);
+    view.m_bShowGrid = true;
+    const auto withGrid = KvTest::CaptureFeedback([&] { view.DrawScene(); });
+    EXPECT_EQ(CountLines(withGrid), 606u);
+    size_t red = 0, green = 0, blue = 0;
+    for (const FeedbackPrimitive &p : withGrid) {
+        if (p.kind != FeedbackPrimitive::Line && p.kind != FeedbackPrimitive::LineReset)
+            continue;
+        const KvTest::FeedbackVertex &v = p.vertices[0];
+        red += v.r == 1.0f && v.g == 0.0f && v.b == 0.0f;
+        green += v.r == 0.0f && v.g == 1.0f && v.b == 0.0f;
+        blue += v.r == 0.0f && v.g == 0.0f && v.b == 1.0f;
+    }
+    EXPECT_EQ(red, 202u);
+    EXPECT_EQ(green, 202u);
+    EXPECT_EQ(blue, 202u);
+    EXPECT_EQ(CountFloorPolygons(withGrid), 2u);
+    // The grid's list switches lighting on at its end; the frame switches it off again.
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+
+    view.m_bShowGrid = false;
+    EXPECT_EQ(CountLines(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 0u);
+}
+
+TEST_F(CGlViewTest, FloorIsCulledFromBelow)
+{
+    CGlView view;
+    ApplyEditorStartValues(view.m_System);
+    view.m_System.SetEmissionRate(0);
+    InitWithoutTexture(view);
+    view.ResizeScene(Size, Size);
+
+    // From above: the floor covers the middle of the frame in grey.
+    EXPECT_GE(CountFloorPolygons(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 2u);
+    view.DrawScene();
+    const std::array<int, 4> above = KvTest::ReadPixels().At(Size / 2, Size / 2);
+    EXPECT_NEAR(above[0], 51, 1);
+    EXPECT_NEAR(above[1], 51, 1);
+    EXPECT_NEAR(above[2], 51, 1);
+
+    view.m_fRotX = -45.0f;
+    const auto below = KvTest::CaptureFeedback([&] { view.DrawScene(); });
+    EXPECT_EQ(KvTest::CountKind(below, FeedbackPrimitive::Polygon), 0u);
+    view.DrawScene();
+    const std::array<int, 4> centre = KvTest::ReadPixels().At(Size / 2, Size / 2);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(CGlViewTest, LoadTextureUploadsTheBitmap)
+{
+    const KvTest::Picture picture = KvTest::Picture::Pattern(4, 2, 11);
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("a.bmp", picture)));
+    Track(view);
+    ASSERT_NE(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    GLint bound = 0, minFilter = 0, magFilter = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(view.m_nTexture));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+    EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+}
+
+TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
+{
+    // 3, 5 and 7 pixels a row: 9, 15 and 21 bytes, tightly packed.
+    for (const int width : {3, 5, 7, 1}) {
+        SCOPED_TRACE(width);
+        const KvTest::Picture picture = KvTest::Picture::Pattern(width, 3, 5);
+        CGlView view;
+        ASSERT_TRUE(view.LoadTexture(WriteBmp("odd.bmp", picture)));
+        Track(view);
+        EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+        // The upload's own alignment is not left behind for other code.
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 4);
+    }
+}
+
+TEST_F(CGlViewTest, FailedLoadTextureKeepsTheEarlierTexture)
+{
+    const KvTest::Picture picture = KvTest::Picture::Pattern(2, 2, 3);
+    const std::string good = WriteBmp("good.bmp", picture);
+    KvTest::BmpOptions eightBit;
+    eightBit.bits = 8;
+    const std::string paletted = m_scratch / "paletted.bmp";
+    KvTest::WriteFile(paletted, KvTest::MakeBmp(picture, eightBit));
+    KvTest::ByteVector cut = KvTest::MakeBmp(KvTest::Picture::Pattern(16, 16, 1));
+    cut.resize(cut.size() / 2);
+    const std::string truncated = m_scratch / "truncated.bmp";
+    KvTest::WriteFile(truncated, cut);
+
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(good));
+    Track(view);
+    const unsigned int texture = view.m_nTexture;
+    for (const std::string &bad : {m_scratch / "missing.bmp", paletted, truncated}) {
+        SCOPED_TRACE(bad);
+        KvTest::CoutCapture quiet;
+        view.m_System.TextureId = 12345;  // set again from m_nTexture, whatever it was
+        EXPECT_FALSE(view.LoadTexture(bad));
+        EXPECT_EQ(view.m_nTexture, texture);
+        EXPECT_EQ(view.m_System.TextureId, static_cast<int>(texture));
+        EXPECT_TRUE(glIsTexture(texture));
+        EXPECT_NE(view.LastError().find(bad), std::string::npos) << view.LastError();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        EXPECT_EQ(BoundTextureRgb(), picture.Rgb(true));
+    }
+}
+
+TEST_F(CGlViewTest, FailedFirstLoadTextureLeavesNoTexture)
+{
+    CGlView view;
+    KvTest::CoutCapture quiet;
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "missing.bmp"));
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, 0);
+}
+
+TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
+{
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("one.bmp", KvTest::Picture::Pattern(2, 2, 1))));
+    const unsigned int first = view.m_nTexture;
+    const KvTest::Picture second = KvTest::Picture::Pattern(8, 4, 2);
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("two.bmp", second)));
+    Track(view);
+    EXPECT_FALSE(glIsTexture(first)) << "the view keeps one texture, not one per load";
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(BoundTextureRgb(), second.Rgb(true));
+    EXPECT_TRUE(view.LastError().empty());
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// pyrelab-render run as a program: its pictures, sheets, benchmark and help,
+// and the errors a user or a pipeline meets (exit codes and messages).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editorstartvalues.h"
+#include "object/kvcsystemeparticule.h"
+#include "object/kvparticulefile.h"
+#include "pngwriter.h"
+#include "runprogram.h"
+#include "scratch.h"
+
+using KvTest::ProgramRun;
+using KvTest::RunRenderer;
+using Korvane::RgbImage;
+
+namespace {
+
+const std::string DataDir = std::string(KORVANE_SOURCE_DIR) + "/Data";
+
+class PyrelabRender : public ::testing::Test {
+protected:
+    // Runs the renderer in the scratch folder.
+    ProgramRun Run(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+    {
+        return RunRenderer(args, m_dir.Path(), env);
+    }
+
+    RgbImage Picture(const std::string &name)
+    {
+        RgbImage image;
+        std::string error;
+        EXPECT_TRUE(Korvane::ReadPng(m_dir / name, image, &error)) << error;
+        return image;
+    }
+
+    bool Exists(const std::string &name) { return std::filesystem::exists(m_dir / name); }
+
+    KvTest::ScratchDir m_dir;
+};
+
+// The RGB bytes of one cell of a sheet of cells of width x height pixels.
+std::vector<unsigned char> Cell(const RgbImage &sheet, int width, int height, int column, int row)
+{
+    std::vector<unsigned char> out;
+    for (int y = 0; y < height; ++y) {
+        const size_t start = (static_cast<size_t>(row * height + y) * sheet.width + column * width) * 3;
+        out.insert(out.end(), sheet.rgb.begin() + start, sheet.rgb.begin() + start + width * 3);
+    }
+    return out;
+}
+
+TEST_F(PyrelabRender, WritesAPictureOfTheGivenSize)
+{
+    const ProgramRun run = Run({"--seed", "1", "--ticks", "20", "--size", "48x32", "--data",
+                                DataDir, "--out", "frame.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const RgbImage image = Picture("frame.png");
+    EXPECT_EQ(image.width, 48);
+    EXPECT_EQ(image.height, 32);
+    // The grey floor fills the middle of the frame.
+    const size_t middle = (16 * 48 + 24) * 3;
+    EXPECT_NEAR(image.rgb[middle + 0], 51, 40);
+}
+
+TEST_F(PyrelabRender, SameSeedSamePictureOtherSeedOtherPicture)
+{
+    const std::vector<std::string> common = {"--ticks", "15", "--size", "64x64", "--data", DataDir};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    ASSERT_EQ(Run(with({"--seed", "9", "--out", "a.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--seed", "9", "--out", "b.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--seed", "10", "--out", "c.png"})).exitCode, 0);
+    EXPECT_EQ(Picture("a.png").rgb, Picture("b.png").rgb);
+    EXPECT_NE(Picture("a.png").rgb, Picture("c.png").rgb);
+}
+
+TEST_F(PyrelabRender, SheetCellsAreTheFramesEveryKTicks)
+{
+    // Cell k of the sheet is frame ticks + k * every of a single run.
+    const std::vector<std::string> common = {"--seed", "5", "--size", "32x24", "--data", DataDir,
+                                             "--rot-x", "20"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    const ProgramRun sheetRun =
+        Run(with({"--ticks", "4", "--sheet", "3x2", "--every", "2", "--out", "sheet.png"}));
+    ASSERT_EQ(sheetRun.exitCode, 0) << sheetRun.err;
+    const RgbImage sheet = Picture("sheet.png");
+    ASSERT_EQ(sheet.width, 3 * 32);
+    ASSERT_EQ(sheet.height, 2 * 24);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const std::string name = "frame" + std::to_string(k) + ".png";
+        ASSERT_EQ(Run(with({"--ticks", std::to_string(4 + 2 * k), "--out", name})).exitCode, 0);
+        EXPECT_EQ(Cell(sheet, 32, 24, k % 3, k / 3), Picture(name).rgb);
+    }
+}
+
+TEST_F(PyrelabRender, CameraAndGridChangeThePicture)
+{
+    const std::vector<std::string> common = {"--seed", "2", "--ticks", "10", "--size", "40x40",
+                                             "--data", DataDir};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    ASSERT_EQ(Run(with({"--out", "plain.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--grid", "--out", "grid.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--rot-x", "-45", "--out", "below.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--distance", "-30", "--out", "far.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--rot-y", "0", "--out", "turned.png"})).exitCode, 0);
+    const auto plain = Picture("plain.png").rgb;
+    for (const char *other : {"grid.png", "below.png", "far.png", "turned.png"})
+        EXPECT_NE(Picture(other).rgb, plain) << other;
+    // The floor's grey fills most of the frame from above; from below it is culled.
+    auto floorPixels = [](const RgbImage &image) {
+        size_t n = 0;
+        for (size_t i = 0; i < image.rgb.size(); i += 3)
+            n += image.rgb[i] == 51 && image.rgb[i + 1] == 51 && image.rgb[i + 2] == 51;
+        return n;
+    };
+    EXPECT_GT(floorPixels(Picture("plain.png")), 40u * 40u / 2);
+    EXPECT_EQ(floorPixels(Picture("below.png")), 0u);
+}
+
+TEST_F(PyrelabRender, BenchPrintsFiguresAndWritesNothing)
+{
+    const ProgramRun run =
+        Run({"--bench", "--seed", "1", "--ticks", "50", "--size", "32x32", "--data", DataDir});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char *figure : {"ticks per second: ", "ms per frame: ", "ns per particle: ",
+                               "live particles: ", "frame: ", "32x32, 50 ticks"})
+        EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+
+TEST_F(PyrelabRender, HelpIsTheManualPage)
+{
+    for (const char *flag : {"--help", "-h"}) {
+        const ProgramRun run = Run({flag});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind("NAME\n    pyrelab-render", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("EXIT STATUS"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    int exitCode;
+    const char *message;
+};
+
+TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
+{
+    std::filesystem::create_directory(m_dir / "folder");
+    {
+        std::ofstream(m_dir / "damaged.part") << "<filetype>particulesystem<#filetype>\n<Emission";
+    }
+    // Lives of two billion ticks: the particle paths could never fit in memory.
+    {
+        KvCSystemeParticule greedy;
+        ApplyEditorStartValues(greedy);
+        greedy.SetMaxLifeSpan(2000000000);
+        ASSERT_TRUE(WriteParticuleSystem(greedy, m_dir / "greedy.part"));
+    }
+    const ErrorCase cases[] = {
+        {{}, 2, "no output file"},
+        {{"--ticks", "zero", "--out", "x.png"}, 2, "--ticks wants a whole number"},
+        {{"--size", "99999x1", "--out", "x.png"}, 2, "--size wants WIDTHxHEIGHT"},
+        {{"--frobnicate", "--out", "x.png"}, 2, "unknown option --frobnicate"},
+        {{"missing.part", "--out", "x.png"}, 1, "cannot open the effect file missing.part"},
+        {{"damaged.part", "--out", "x.png"}, 1, "damaged.part is not a particle-system file"},
+        {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
+        {{"greedy.part", "--out", "x.png"}, 1, "greedy.part asks for too much memory"},
+        {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
+        {{"--out", "folder"}, 1, "cannot write folder: it is a folder"},
+        {{"--out", "no/such/folder/x.png"}, 1, "cannot write no/such/folder/x.png"},
+    };
+    for (const ErrorCase &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        const ProgramRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.rfind("pyrelab-render: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Exists("x.png"));
+    }
+}
+
+TEST_F(PyrelabRender, NoOpenGlIsAnError)
+{
+    // GLVND finds no EGL driver at all.
+    const ProgramRun run = Run({"--out", "x.png"},
+                               {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("pyrelab-render: no OpenGL context"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists("x.png"));
+}
+
+TEST_F(PyrelabRender, MissingTextureIsAWarning)
+{
+    std::filesystem::create_directories(m_dir / "EmptyData/Textures");
+    const ProgramRun run = Run({"--seed", "1", "--ticks", "5", "--size", "16x16", "--data",
+                                m_dir / "EmptyData", "--out", "x.png"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("warning: cannot read the texture"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("twirl.bmp"), std::string::npos) << run.err;
+    EXPECT_TRUE(Exists("x.png"));
+}
+
+// A .part file of the editor's start values with the given type and texture.
+void WriteStartValuesPart(const std::string &path, int type, const std::string &texture)
+{
+    KvCSystemeParticule system;
+    ApplyEditorStartValues(system);
+    system.SetParticuleType(type);
+    system.SetTextureName(texture);
+    std::string error;
+    ASSERT_TRUE(WriteParticuleSystem(system, path, &error)) << error;
+}
+
+TEST_F(PyrelabRender, ReadsAnEffectFileFromAnyFolder)
+{
+    // The editor's start values saved as a file draw exactly as the start values.
+    WriteStartValuesPart(m_dir / "start.part", 3, "twirl");
+    const std::vector<std::string> common = {"--seed", "4", "--ticks", "14", "--size", "48x48",
+                                             "--data", DataDir};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    const ProgramRun fromFile = Run(with({"start.part", "--out", "file.png"}));
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "");
+    ASSERT_EQ(Run(with({"--out", "start.png"})).exitCode, 0);
+    EXPECT_EQ(Picture("file.png").rgb, Picture("start.png").rgb);
+
+    // The sample effect shipped with the data.
+    const ProgramRun fountain =
+        Run(with({DataDir + "/ParticuleSystem/fountain.part", "--out", "fountain.png"}));
+    ASSERT_EQ(fountain.exitCode, 0) << fountain.err;
+    EXPECT_NE(Picture("fountain.png").rgb, Picture("start.png").rgb);
+}
+
+TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
+{
+    std::filesystem::create_directories(m_dir / "Data/Textures");
+    WriteStartValuesPart(m_dir / "points.part", 1, "ignored");
+    WriteStartValuesPart(m_dir / "escape.part", 3, "../../twirl");
+    WriteStartValuesPart(m_dir / "fire.part", 3, "fire.bmp");
+    WriteStartValuesPart(m_dir / "none.part", 3, "");
+    KvTest::CopyFile(KvTest::TwirlPath(), m_dir / "Data/Textures/fire.bmp");
+    struct Case {
+        const char *effect;
+        const char *warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"points.part", nullptr},  // points need no texture
+        {"fire.part", nullptr},    // "fire.bmp" is looked up as Textures/fire.bmp
+        {"escape.part", "is not a plain name"},
+        {"none.part", "names no texture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.effect);
+        const ProgramRun run = Run({c.effect, "--ticks", "3", "--size", "16x16", "--data",
+                                    m_dir / "Data", "--out", "x.png"});
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.warning) {
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+}  // namespace

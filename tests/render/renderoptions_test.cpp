@@ -1,0 +1,190 @@
+// pyrelab-render's command line: good lines and what they set, bad lines and
+// what the user is told.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "renderoptions.h"
+
+using Korvane::ParseRenderOptions;
+using Korvane::RenderOptions;
+
+namespace {
+
+TEST(ParseRenderOptions, DefaultsAreTheEditorsView)
+{
+    const auto r = ParseRenderOptions({"--out", "a.png"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const RenderOptions &o = r.options;
+    EXPECT_EQ(o.effectPath, "");
+    EXPECT_EQ(o.outPath, "a.png");
+    EXPECT_EQ(o.ticks, 60);
+    EXPECT_EQ(o.width, 256);
+    EXPECT_EQ(o.height, 256);
+    EXPECT_FALSE(o.IsSheet());
+    EXPECT_EQ(o.FrameCount(), 1);
+    EXPECT_EQ(o.TotalTicks(), 60);
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_FLOAT_EQ(o.distance, -10.0f);
+    EXPECT_FLOAT_EQ(o.rotX, 45.0f);
+    EXPECT_FLOAT_EQ(o.rotY, 45.0f);
+    EXPECT_FALSE(o.grid);
+    EXPECT_FALSE(o.bench);
+    EXPECT_EQ(o.dataDir, "");
+    EXPECT_FALSE(o.help);
+}
+
+struct GoodLine {
+    std::vector<std::string> args;
+    std::function<void(const RenderOptions &)> check;
+};
+
+TEST(ParseRenderOptions, GoodLines)
+{
+    const GoodLine lines[] = {
+        {{"fire.part", "--out", "f.png"}, [](const RenderOptions &o) { EXPECT_EQ(o.effectPath, "fire.part"); }},
+        {{"--out", "f.png", "fire.part"}, [](const RenderOptions &o) { EXPECT_EQ(o.effectPath, "fire.part"); }},
+        {{"--ticks", "1", "--out", "f.png"}, [](const RenderOptions &o) { EXPECT_EQ(o.ticks, 1); }},
+        {{"--ticks=250", "--out=f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_EQ(o.ticks, 250);
+             EXPECT_EQ(o.outPath, "f.png");
+         }},
+        {{"--size", "640x480", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_EQ(o.width, 640);
+             EXPECT_EQ(o.height, 480);
+         }},
+        {{"--size", "1X4096", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_EQ(o.width, 1);
+             EXPECT_EQ(o.height, 4096);
+         }},
+        {{"--sheet", "8x4", "--every", "3", "--ticks", "10", "--size", "64x64", "--out", "s.png"},
+         [](const RenderOptions &o) {
+             EXPECT_TRUE(o.IsSheet());
+             EXPECT_EQ(o.sheetColumns, 8);
+             EXPECT_EQ(o.sheetRows, 4);
+             EXPECT_EQ(o.every, 3);
+             EXPECT_EQ(o.FrameCount(), 32);
+             EXPECT_EQ(o.TotalTicks(), 10 + 31 * 3);
+         }},
+        {{"--sheet", "2x2", "--out", "s.png"}, [](const RenderOptions &o) { EXPECT_EQ(o.every, 1); }},
+        {{"--seed", "0", "--out", "f.png"}, [](const RenderOptions &o) { EXPECT_EQ(o.seed, 0u); }},
+        {{"--seed", "4294967295", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.seed, 4294967295u); }},
+        {{"--distance", "-25.5", "--rot-x", "-45", "--rot-y=1e2", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_FLOAT_EQ(o.distance, -25.5f);
+             EXPECT_FLOAT_EQ(o.rotX, -45.0f);
+             EXPECT_FLOAT_EQ(o.rotY, 100.0f);
+         }},
+        {{"--grid", "--out", "f.png"}, [](const RenderOptions &o) { EXPECT_TRUE(o.grid); }},
+        {{"--bench", "--ticks", "500"},
+         [](const RenderOptions &o) {
+             EXPECT_TRUE(o.bench);
+             EXPECT_EQ(o.outPath, "");
+         }},
+        {{"--data", "/opt/korvane/Data", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.dataDir, "/opt/korvane/Data"); }},
+        {{"--out", "f.png", "--", "--odd name.part"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.effectPath, "--odd name.part"); }},
+        {{"--ticks", "5", "--ticks", "7", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.ticks, 7); }},
+        // --help wins, even over mistakes.
+        {{"--bogus", "--help"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
+    };
+    for (const GoodLine &line : lines) {
+        std::string joined;
+        for (const std::string &a : line.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        const auto r = ParseRenderOptions(line.args);
+        ASSERT_TRUE(r.Ok()) << r.error;
+        line.check(r.options);
+    }
+}
+
+struct BadLine {
+    std::vector<std::string> args;
+    const char *message;  // part of the error text
+};
+
+TEST(ParseRenderOptions, BadLinesSayWhatIsWrong)
+{
+    const BadLine lines[] = {
+        {{}, "no output file"},
+        {{"fire.part"}, "no output file"},
+        {{"--out"}, "--out needs a value"},
+        {{"--out="}, "--out wants a file name"},
+        {{"--bogus", "--out", "f.png"}, "unknown option --bogus"},
+        {{"-x", "--out", "f.png"}, "unknown option -x"},
+        {{"a.part", "b.part", "--out", "f.png"}, "more than one effect file"},
+        {{"--ticks", "0", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--ticks", "-3", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--ticks", "+3", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--ticks", "12abc", "--out", "f.png"}, "not \"12abc\""},
+        {{"--ticks", "1.5", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--ticks", "99999999999999999999", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--ticks", "10000001", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--size", "640", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "0x10", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "4097x10", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "10x", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "x10", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "10x10x10", "--out", "f.png"}, "--size wants WIDTHxHEIGHT"},
+        {{"--sheet", "0x2", "--out", "f.png"}, "--sheet wants COLUMNSxROWS"},
+        {{"--sheet", "65x1", "--out", "f.png"}, "--sheet wants COLUMNSxROWS"},
+        {{"--sheet", "64x2", "--size", "256x256", "--out", "f.png"}, "at most 8192 a side"},
+        {{"--every", "2", "--out", "f.png"}, "--every only applies to a sprite sheet"},
+        {{"--sheet", "2x2", "--every", "0", "--out", "f.png"}, "--every wants a whole number"},
+        {{"--sheet", "64x64", "--size", "8x8", "--every", "10000000", "--out", "f.png"},
+         "ticks; at most"},
+        {{"--seed", "4294967296", "--out", "f.png"}, "--seed wants a whole number"},
+        {{"--seed", "-1", "--out", "f.png"}, "--seed wants a whole number"},
+        {{"--distance", "far", "--out", "f.png"}, "--distance wants a number"},
+        {{"--distance", "inf", "--out", "f.png"}, "--distance wants a number"},
+        {{"--rot-x", "nan", "--out", "f.png"}, "--rot-x wants a number"},
+        {{"--rot-y", "1e39", "--out", "f.png"}, "--rot-y wants a number"},
+        {{"--rot-y", "1,5", "--out", "f.png"}, "--rot-y wants a number"},
+        {{"--grid=yes", "--out", "f.png"}, "--grid takes no value"},
+        {{"--bench=1"}, "--bench takes no value"},
+        {{"--bench", "--out", "f.png"}, "--bench writes no picture"},
+        {{"--bench", "--sheet", "2x2"}, "--bench writes no picture"},
+        {{"--data", "", "--out", "f.png"}, "--data wants a folder"},
+        {{"", "--out", "f.png"}, "the effect file name is empty"},
+    };
+    for (const BadLine &line : lines) {
+        std::string joined;
+        for (const std::string &a : line.args)
+            joined += "[" + a + "] ";
+        SCOPED_TRACE(joined);
+        const auto r = ParseRenderOptions(line.args);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.error.find(line.message), std::string::npos) << r.error;
+    }
+}
+
+TEST(RenderHelpText, ReadsLikeAManualPage)
+{
+    const std::string help = Korvane::RenderHelpText();
+    for (const char *part : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                             "EXAMPLES", "--ticks", "--size", "--out", "--sheet", "--every",
+                             "--seed", "--distance", "--rot-x", "--rot-y", "--grid", "--bench",
+                             "--data", "--help"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    // Fits an 80-column terminal.
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find('\n', start);
+        if (end == std::string::npos)
+            end = help.size();
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+}  // namespace
