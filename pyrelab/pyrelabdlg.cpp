@@ -24,8 +24,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "caboutdlg.h"
 #include "cglview.h"
@@ -247,6 +249,19 @@ void CPyrelabDlg::BuildControls()
                 [this, &controls](CSpinArrows::DeltaPos *pDelta) { OnSpinDelta(controls, pDelta); },
                 Qt::DirectConnection);
     }
+
+    // Tab goes through the rows as they stand: the particle's rows top to
+    // bottom, then the emitter's position, then its emission rows.
+    std::vector<const RowControls *> tabOrder;
+    for (const RowControls &row : m_Rows)
+        tabOrder.push_back(&row);
+    auto area = [](const CPyrelabRow &row) { return row.nSpinY < 372 ? 0 : row.nSpinX < 340 ? 1 : 2; };
+    std::stable_sort(tabOrder.begin(), tabOrder.end(), [&area](const RowControls *a, const RowControls *b) {
+        const CPyrelabRow &ra = *a->pRow, &rb = *b->pRow;
+        return std::tuple(area(ra), ra.nSpinY, ra.nSpinX) < std::tuple(area(rb), rb.nSpinY, rb.nSpinX);
+    });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1]->pSpin, tabOrder[i]->pSpin);
 
     // Commands: buttons, check boxes and lists.
     connect(pSave, &QPushButton::clicked, this, &CPyrelabDlg::OnSave);
