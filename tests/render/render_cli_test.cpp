@@ -185,8 +185,8 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
         {{"greedy.part", "--out", "x.png"}, 1, "greedy.part asks for too much memory"},
         {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
-        {{"--out", "folder"}, 1, "cannot write folder: it is a folder"},
-        {{"--out", "no/such/folder/x.png"}, 1, "cannot write no/such/folder/x.png"},
+        {{"--out", "folder"}, 1, "cannot save to folder: it is a folder"},
+        {{"--out", "no/such/folder/x.png"}, 1, "cannot save to no/such/folder/x.png: No such file or directory"},
     };
     for (const ErrorCase &c : cases) {
         std::string joined;
