@@ -303,7 +303,7 @@ void CPyrelabDlg::BuildControls()
     pMenu->addAction(pOverlay);
     connect(pOverlay, &QAction::toggled, this, [this](bool bOn) { m_pGlView->m_bShowOverlay = bOn; });
     pMenu->addSeparator();
-    // The text the design gives the system menu's About item.
+    // The About item keeps the text it has always had.
     addCommand(tr("&About Pyrelab..."), {QKeySequence(Qt::Key_F1)}, &CPyrelabDlg::OnAbout);
 }
 
