@@ -11,21 +11,10 @@ effect=$root/Data/ParticuleSystem/fire.part
 
 mkdir -p build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > build/run.configure.log
-targets=(pyrelab)
-have_render=0
-# (The list is read whole: grep -q stopping early would fail the pipe.)
-if cmake --build build --target help | grep -c '^\.\.\. pyrelab-render$' > /dev/null; then
-    targets+=(pyrelab-render)
-    have_render=1
-fi
-cmake --build build -j2 --target "${targets[@]}"
+cmake --build build -j2 --target pyrelab pyrelab-render
 
 render_instead() {
     echo "No display to show the editor on: $1."
-    if [ "$have_render" -eq 0 ]; then
-        echo "pyrelab-render is not part of this build, so no picture can be made either." >&2
-        exit 1
-    fi
     out=$root/build/pyrelab-fire.png
     # From build/, as the editor runs: textures are found in ../Data/Textures/.
     (cd build && ./render/pyrelab-render "$effect" --ticks 60 --size 640x480 --out "$out" > /dev/null)
