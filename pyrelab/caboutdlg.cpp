@@ -1,10 +1,10 @@
 // CAboutDlg: template 100, "About Pyrelab".
 #include "caboutdlg.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
+#include "dialogunits.h"
 #include "pyrelabapp.h"
 
 CAboutDlg::CAboutDlg(QWidget *pParent)
@@ -32,16 +32,5 @@ CAboutDlg::CAboutDlg(QWidget *pParent)
 
 QRect CAboutDlg::MapDialogRect(const QRect &rDialogUnits) const
 {
-    // The same measure as the editor's window: four units across the
-    // average letter, eight down the font's height.
-    const QFontMetricsF metrics(font());
-    const qreal fBaseX =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-    const qreal fBaseY = metrics.height();
-    auto mapX = [fBaseX](int x) { return qRound(x * fBaseX / 4.0); };
-    auto mapY = [fBaseY](int y) { return qRound(y * fBaseY / 8.0); };
-    const int nLeft = mapX(rDialogUnits.x());
-    const int nTop = mapY(rDialogUnits.y());
-    return QRect(nLeft, nTop, mapX(rDialogUnits.x() + rDialogUnits.width()) - nLeft,
-                 mapY(rDialogUnits.y() + rDialogUnits.height()) - nTop);
+    return MapDialogUnits(font(), rDialogUnits);
 }

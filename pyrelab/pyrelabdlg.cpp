@@ -32,6 +32,7 @@
 #include "caboutdlg.h"
 #include "cglview.h"
 #include "cpreviewwidget.h"
+#include "dialogunits.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
 #include "pyrelabeffectfile.h"
@@ -113,21 +114,7 @@ KvCSystemeParticule &CPyrelabDlg::System()
 
 QRect CPyrelabDlg::MapDialogRect(const QRect &rDialogUnits) const
 {
-    // The desktop's user-interface font stands in for the template's 8-point
-    // dialog font: four horizontal units to its average letter width, eight
-    // vertical units to its height (the launcher measures the same way).
-    const QFontMetricsF metrics(font());
-    const qreal fBaseX =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-    const qreal fBaseY = metrics.height();
-    // Edges are mapped rather than sizes, so controls that touch in dialog
-    // units still touch in pixels.
-    auto mapX = [fBaseX](int x) { return qRound(x * fBaseX / 4.0); };
-    auto mapY = [fBaseY](int y) { return qRound(y * fBaseY / 8.0); };
-    const int nLeft = mapX(rDialogUnits.x());
-    const int nTop = mapY(rDialogUnits.y());
-    return QRect(nLeft, nTop, mapX(rDialogUnits.x() + rDialogUnits.width()) - nLeft,
-                 mapY(rDialogUnits.y() + rDialogUnits.height()) - nTop);
+    return MapDialogUnits(font(), rDialogUnits);
 }
 
 void CPyrelabDlg::BuildControls()
