@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "editorstartvalues.h"
 #include "headlessgl.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
@@ -21,23 +22,18 @@ namespace {
 constexpr int Viewport = 16;
 constexpr int WarmUpTicks = 2000;  // twice the longest life: the effect is at its cap
 
-// The editor's start values, then the heaviest life, rate and limit its rows allow.
-void SetWorkload(KvCSystemeParticule &system)
+// The editor's start values, then the heaviest life, rate and limit its rows
+// allow, run until the effect sits at its cap.
+void StartAtCap(KvCSystemeParticule &system)
 {
-    system.SetTypeEmmeteur(1);
-    system.SetRayon(3.0f);
-    system.SetVitessAngle(1);
-    system.SetMaxVelocityY(1.0f);
-    system.SetMinVelocityY(0.0f);
-    system.SetMinBlending(0);
-    system.SetMaxGrowth(10.0f);
-    system.SetMinGrowth(10.0f);
-    system.SetMaxSize(0.5f);
-    system.SetMinSize(0.5f);
+    KvCRandom::Seed(1);
+    ApplyEditorStartValues(system);
     system.SetMinLifeSpan(1);
     system.SetMaxLifeSpan(1000);
     system.SetEmissionRate(100);
     system.SetMaxParticule(10000);
+    for (int i = 0; i < WarmUpTicks; ++i)
+        system.Simulate();
 }
 
 double MaxRssMiB()
@@ -78,11 +74,8 @@ void Report(benchmark::State &state, double particleTicks, const KvCSystemeParti
 // The simulation alone (age, remove, emit), as the editor's timer runs it.
 void BM_Simulation(benchmark::State &state)
 {
-    KvCRandom::Seed(1);
     KvCSystemeParticule system;
-    SetWorkload(system);
-    for (int i = 0; i < WarmUpTicks; ++i)
-        system.Simulate();
+    StartAtCap(system);
     double particleTicks = 0.0;
     for (auto _ : state) {
         particleTicks += static_cast<double>(system.GetParticles().size());
@@ -155,12 +148,9 @@ void BM_DrawAndSimulation(benchmark::State &state)
 {
     if (!PreviewContext(state))
         return;
-    KvCRandom::Seed(1);
     KvCSystemeParticule system;
-    SetWorkload(system);
     system.TextureId = static_cast<int>(MakeTexture());
-    for (int i = 0; i < WarmUpTicks; ++i)
-        system.Simulate();
+    StartAtCap(system);
     double particleTicks = 0.0;
     for (auto _ : state) {
         particleTicks += static_cast<double>(system.GetParticles().size());
@@ -177,12 +167,9 @@ void BM_DrawParticleByParticle(benchmark::State &state)
 {
     if (!PreviewContext(state))
         return;
-    KvCRandom::Seed(1);
     KvCSystemeParticule system;
-    SetWorkload(system);
     system.TextureId = static_cast<int>(MakeTexture());
-    for (int i = 0; i < WarmUpTicks; ++i)
-        system.Simulate();
+    StartAtCap(system);
     std::vector<KvCParticule> particles = system.GetParticles();
     double particleDraws = 0.0;
     for (auto _ : state) {
