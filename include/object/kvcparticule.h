@@ -79,7 +79,7 @@ public:
     // the first end that drawing applies).
     void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const;
     // The trajectory point of the current age; std::out_of_range when there is none.
-    const KvCVec3D &GetTrajectoryPosition() const
+    KvCVec3D GetTrajectoryPosition() const
     {
         return Trajectory.at(static_cast<std::size_t>(GetAge()));
     }

@@ -1,130 +1,124 @@
-// KvCTrajectory: a particle's positions by age, the bulk of an effect's
-// memory (12 bytes per tick of life, thousands of particles). Stored in
-// blocks of one fixed size rather than one array per particle: the storage a
-// dead particle frees is then reused as is by the next ones, whatever their
-// lives, so the heap does not fragment into holes of awkward sizes.
+// KvCTrajectory: a particle's positions by age. Every position is a closed
+// formula of its tick (t x velocity + position - gravity x t^2 / 2000), so
+// the path keeps only what each append used - the tick range and the
+// position, velocity and gravity of that moment - and works each position
+// out when asked, with the same float operations in the same order as
+// positions computed once and stored: the values are the very same floats.
+// A particle's path then costs a few dozen bytes whatever its life, and
+// reading it touches no memory outside the particle.
+//
+// The float operations must stay as written: no fused multiply-add, no
+// reassociation. The engine is compiled with -ffp-contract=off (see
+// src/CMakeLists.txt), which its users inherit.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "math/kvcvec3d.h"
 
 class KvCTrajectory {
 public:
-    // Positions per block: 768 bytes, small enough that the unused end of a
-    // particle's last block stays a few percent of its trajectory.
-    static constexpr std::size_t BlockLength = 64;
+    // What one append used: the entries for the ticks Start to Start + Count - 1.
+    struct Piece {
+        std::int32_t Start = 0;
+        std::uint32_t Count = 0;
+        KvCVec3D Position;
+        KvCVec3D Velocity;
+        KvCVec3D Gravity;
+
+        // The position at the tick Start + k.
+        KvCVec3D At(std::uint64_t k) const
+        {
+            return PositionAtTick(static_cast<std::int64_t>(Start) + static_cast<std::int64_t>(k),
+                                  Position, Velocity, Gravity);
+        }
+    };
+
+    // The position at tick t of a path with these values. The square is a
+    // wide integer product, then one rounding to float; the gravity term
+    // is divided by the float 2000 after the product.
+    static KvCVec3D PositionAtTick(std::int64_t t, const KvCVec3D &position,
+                                   const KvCVec3D &velocity, const KvCVec3D &gravity)
+    {
+        const float squared = static_cast<float>(t * t);
+        const float ft = static_cast<float>(t);
+        return KvCVec3D(ft * velocity.x + position.x - gravity.x * squared / 2000.0f,
+                        ft * velocity.y + position.y - gravity.y * squared / 2000.0f,
+                        ft * velocity.z + position.z - gravity.z * squared / 2000.0f);
+    }
 
     KvCTrajectory() = default;
-    // A copy owns its own positions.
+    // A copy owns its own appends.
     KvCTrajectory(const KvCTrajectory &other);
     KvCTrajectory &operator=(const KvCTrajectory &other);
-    // Moves hand the blocks over; the source is left empty.
+    // Moves hand everything over; the source is left empty.
     KvCTrajectory(KvCTrajectory &&other) noexcept
-        : Blocks(std::move(other.Blocks)), Count(other.Count)
+        : First(other.First), Later(std::move(other.Later))
     {
-        other.Blocks.clear();
-        other.Count = 0;
+        other.First.Count = 0;
     }
     KvCTrajectory &operator=(KvCTrajectory &&other) noexcept
     {
         if (this != &other) {
-            Blocks = std::move(other.Blocks);
-            Count = other.Count;
-            other.Blocks.clear();
-            other.Count = 0;
+            First = other.First;
+            Later = std::move(other.Later);
+            other.First.Count = 0;
         }
         return *this;
     }
     ~KvCTrajectory() = default;
 
-    std::size_t size() const { return Count; }
-    bool empty() const { return Count == 0; }
-    // Bytes held for positions, used or not.
-    std::size_t StorageBytes() const { return Blocks.size() * sizeof(Block); }
+    std::size_t size() const
+    {
+        return Later ? static_cast<std::size_t>(Later->Size) : First.Count;
+    }
+    bool empty() const { return First.Count == 0; }
+    // Bytes held on the heap: none until a second append.
+    std::size_t StorageBytes() const;
 
     // Unchecked access, for callers that have tested the index.
-    const KvCVec3D &operator[](std::size_t i) const
+    KvCVec3D operator[](std::size_t i) const
     {
-        return (*Blocks[i / BlockLength])[i % BlockLength];
-    }
-    // Hints to the processor that position i will be read soon, in two steps
-    // taken a few particles apart: first the block table, then the position.
-    // Positions are scattered over a large heap, so drawing thousands of
-    // particles waits on memory unless it asks ahead. Out-of-range i is ignored.
-    void PrefetchTable(std::size_t i) const
-    {
-        if (i < Count)
-            Prefetch(Blocks.data() + i / BlockLength);
-    }
-    void PrefetchPosition(std::size_t i) const
-    {
-        if (i < Count)
-            Prefetch(&(*this)[i]);
+        if (i < First.Count)
+            return First.At(i);
+        return LaterAt(i);
     }
     // Access that throws std::out_of_range past the last position.
-    const KvCVec3D &at(std::size_t i) const;
+    KvCVec3D at(std::size_t i) const
+    {
+        if (i < First.Count)
+            return First.At(i);
+        return CheckedLaterAt(i);
+    }
 
-    // Makes room for n positions in all, so appending them allocates nothing more.
-    void reserve(std::size_t n);
-    // Appends one position.
-    void push_back(const KvCVec3D &v)
-    {
-        if (Count == Blocks.size() * BlockLength)
-            AddBlock();
-        (*Blocks[Count / BlockLength])[Count % BlockLength] = v;
-        ++Count;
-    }
-    // Appends n positions, position(i) giving the i-th new one, block by block.
-    template <class Position>
-    void Append(std::size_t n, Position position)
-    {
-        reserve(Count + n);
-        std::size_t i = 0;
-        while (i < n) {
-            Block &block = *Blocks[Count / BlockLength];
-            const std::size_t at = Count % BlockLength;
-            const std::size_t run = std::min(BlockLength - at, n - i);
-            for (std::size_t k = 0; k < run; ++k)
-                block[at + k] = position(i + k);
-            Count += run;
-            i += run;
-        }
-    }
-    // Drops every position and frees the storage.
+    // Appends the positions for the ticks start to end - 1 (none when
+    // start >= end), computed from these values.
+    void Append(int start, int end, const KvCVec3D &position, const KvCVec3D &velocity,
+                const KvCVec3D &gravity);
+    // Drops every position.
     void clear();
 
+    // The first append (Count 0 before any): drawing reads it directly.
+    const Piece &FirstPiece() const { return First; }
+
 private:
-    static void Prefetch(const void *address)
-    {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-        // GCC drops a __builtin_prefetch that sits behind a test like the
-        // ones above; the instruction itself cannot be dropped.
-        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
-#elif defined(__GNUC__)
-        __builtin_prefetch(address);
-#else
-        (void)address;
-#endif
-    }
-
-    struct Block {
-        KvCVec3D Entries[BlockLength];
-        KvCVec3D &operator[](std::size_t i) { return Entries[i]; }
-        const KvCVec3D &operator[](std::size_t i) const { return Entries[i]; }
+    // An append after the first, with the index of its first entry.
+    struct LaterPiece {
+        std::uint64_t Offset;
+        Piece Values;
     };
-    // Hands a block back to the recycling cache (or to the heap when it is full).
-    struct BlockRelease {
-        void operator()(Block *block) const noexcept;
+    // Appends after the first, kept apart: a particle's path normally has one.
+    struct LaterPieces {
+        std::uint64_t Size = 0;  // entries in all, the first append's included
+        std::vector<LaterPiece> Pieces;
     };
-    using BlockPointer = std::unique_ptr<Block, BlockRelease>;
-    static BlockPointer NewBlock();
-    void AddBlock();
 
-    std::vector<BlockPointer> Blocks;
-    std::size_t Count = 0;
+    KvCVec3D LaterAt(std::size_t i) const;
+    KvCVec3D CheckedLaterAt(std::size_t i) const;
+
+    Piece First;
+    std::unique_ptr<LaterPieces> Later;
 };

@@ -192,21 +192,7 @@ void KvCParticule::DrawBillboard()
 void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)
 {
     KV_GUARD_BEGIN("void KvCParticule::PrecalculeParticuleTrajectory(int start, int end)");
-    if (start >= end)
-        return;
-    const std::size_t count =
-        static_cast<std::size_t>(static_cast<std::int64_t>(end) - static_cast<std::int64_t>(start));
-    const KvCVec3D g = ParticleGravity;
-    const KvCVec3D v = ParticleVelocity;
-    const KvCVec3D p = ParticlePosition;
-    Trajectory.Append(count, [&](std::size_t i) {
-        const std::int64_t t = start + static_cast<std::int64_t>(i);
-        const float squared = static_cast<float>(t * t);
-        const float ft = static_cast<float>(t);
-        return KvCVec3D(ft * v.x + p.x - g.x * squared / 2000.0f,
-                        ft * v.y + p.y - g.y * squared / 2000.0f,
-                        ft * v.z + p.z - g.z * squared / 2000.0f);
-    });
+    Trajectory.Append(start, end, ParticlePosition, ParticleVelocity, ParticleGravity);
     KV_GUARD_END;
 }
 

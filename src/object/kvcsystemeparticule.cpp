@@ -25,10 +25,6 @@ namespace {
 // enough that the vertex scratch stays in cache and its size stays constant.
 constexpr std::size_t BatchParticles = 1024;
 
-// How many particles ahead the billboard batch asks for trajectory memory:
-// enough to cover a trip to main memory while the particles between are filled.
-constexpr std::size_t PrefetchDistance = 8;
-
 // The emitter's angle rule is the object angles' one: above 359 restarts at
 // 0, below 0 gives 359, and the rest of a step is not carried (355 + 10 gives
 // 0). The sum is formed wide so that no step overflows.
@@ -166,26 +162,16 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
     AttribScope scope;
     KvCParticule::SetBillboardState(Particles[first].TextureId);
     QuadScratch.resize(BatchParticles * 4);
-    // Positions are scattered over a large heap: ask for the ones a few
-    // particles ahead while filling this one (block table first, then the
-    // position, which needs the table).
-    auto ageOf = [this](std::size_t k) { return static_cast<std::size_t>(Particles[k].GetAge()); };
     std::size_t i = first;
     while (i < last) {
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
         for (; i < last && quads < BatchParticles; ++i) {
-            if (i + 2 * PrefetchDistance < last) {
-                const std::size_t k = i + 2 * PrefetchDistance;
-                Particles[k].Trajectory.PrefetchTable(ageOf(k));
-            }
-            if (i + PrefetchDistance < last) {
-                const std::size_t k = i + PrefetchDistance;
-                Particles[k].Trajectory.PrefetchPosition(ageOf(k));
-            }
             const KvCParticule &p = Particles[i];
             if (!p.IsDrawable())
                 continue;
+            // The path point is worked out here from the particle's own
+            // values: nothing outside the particle is read.
             const KvCVec3D t = p.GetTrajectoryPosition();
             KvCVec3D c[4];
             p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);

@@ -1,42 +1,14 @@
-// Block storage of a particle's trajectory: copies, growth and bounds checks.
+// A particle's path by formula: appends, copies and the lookup of entries
+// that a second or later append made.
 #include "object/kvctrajectory.h"
 
-#include <new>
+#include <algorithm>
 #include <stdexcept>
-#include <utility>
 
-namespace {
-
-// Blocks of dead particles wait here for the next particles. Taking one back
-// is a pop, while freeing and allocating would both touch the block's long
-// cold memory. Bounded (3 MiB), so an effect that shrinks gives the rest back.
-constexpr std::size_t CacheLimit = 4096;
-
-// Readable until the thread ends (trivially destructible), unlike the cache:
-// trajectories destroyed after the cache (static objects at exit) skip it.
-thread_local bool t_cacheAlive = true;
-
-struct BlockCache {
-    std::vector<void *> Free;
-    ~BlockCache()
-    {
-        t_cacheAlive = false;
-        for (void *block : Free)
-            ::operator delete(block);
-    }
-};
-thread_local BlockCache t_cache;
-
-}  // namespace
-
-KvCTrajectory::KvCTrajectory(const KvCTrajectory &other) : Count(other.Count)
+KvCTrajectory::KvCTrajectory(const KvCTrajectory &other) : First(other.First)
 {
-    Blocks.reserve(other.Blocks.size());
-    for (const BlockPointer &block : other.Blocks) {
-        BlockPointer copy = NewBlock();
-        *copy = *block;
-        Blocks.push_back(std::move(copy));
-    }
+    if (other.Later)
+        Later = std::make_unique<LaterPieces>(*other.Later);
 }
 
 KvCTrajectory &KvCTrajectory::operator=(const KvCTrajectory &other)
@@ -48,59 +20,60 @@ KvCTrajectory &KvCTrajectory::operator=(const KvCTrajectory &other)
     return *this;
 }
 
-const KvCVec3D &KvCTrajectory::at(std::size_t i) const
+std::size_t KvCTrajectory::StorageBytes() const
 {
-    if (i >= Count)
-        throw std::out_of_range("KvCTrajectory: no position at that age");
-    return (*this)[i];
+    if (!Later)
+        return 0;
+    return sizeof(LaterPieces) + Later->Pieces.capacity() * sizeof(LaterPiece);
 }
 
-void KvCTrajectory::reserve(std::size_t n)
+void KvCTrajectory::Append(int start, int end, const KvCVec3D &position,
+                           const KvCVec3D &velocity, const KvCVec3D &gravity)
 {
-    const std::size_t blocks = (n + BlockLength - 1) / BlockLength;
-    if (blocks <= Blocks.size())
+    if (start >= end)
         return;
-    Blocks.reserve(blocks);
-    while (Blocks.size() < blocks)
-        AddBlock();
+    Piece piece;
+    piece.Start = start;
+    // At most 2^32 - 1 ticks between two ints.
+    piece.Count = static_cast<std::uint32_t>(static_cast<std::int64_t>(end) -
+                                             static_cast<std::int64_t>(start));
+    piece.Position = position;
+    piece.Velocity = velocity;
+    piece.Gravity = gravity;
+    if (First.Count == 0) {
+        First = piece;
+        return;
+    }
+    if (!Later) {
+        auto later = std::make_unique<LaterPieces>();
+        later->Size = First.Count;
+        Later = std::move(later);
+    }
+    Later->Pieces.push_back(LaterPiece{Later->Size, piece});
+    Later->Size += piece.Count;
 }
 
 void KvCTrajectory::clear()
 {
-    Blocks.clear();
-    Blocks.shrink_to_fit();
-    Count = 0;
+    First = Piece();
+    Later.reset();
 }
 
-void KvCTrajectory::BlockRelease::operator()(Block *block) const noexcept
+KvCVec3D KvCTrajectory::LaterAt(std::size_t i) const
 {
-    if (t_cacheAlive && t_cache.Free.size() < CacheLimit) {
-        try {
-            t_cache.Free.push_back(block);
-            return;
-        } catch (...) {
-            // No room to remember it: the heap takes it back below.
-        }
-    }
-    ::operator delete(block);
+    // The last piece that starts at or before i.
+    const std::vector<LaterPiece> &pieces = Later->Pieces;
+    auto after = std::upper_bound(pieces.begin(), pieces.end(), static_cast<std::uint64_t>(i),
+                                  [](std::uint64_t index, const LaterPiece &piece) {
+                                      return index < piece.Offset;
+                                  });
+    const LaterPiece &piece = *(after - 1);
+    return piece.Values.At(static_cast<std::uint64_t>(i) - piece.Offset);
 }
 
-KvCTrajectory::BlockPointer KvCTrajectory::NewBlock()
+KvCVec3D KvCTrajectory::CheckedLaterAt(std::size_t i) const
 {
-    // Entries are written before they are read (Count guards them), so a
-    // recycled block needs no clearing.
-    if (t_cacheAlive && !t_cache.Free.empty()) {
-        void *block = t_cache.Free.back();
-        t_cache.Free.pop_back();
-        return BlockPointer(static_cast<Block *>(block));
-    }
-    // Raw storage, so the cache can give it back with the same operator
-    // delete whatever the block's type (a Block has nothing to destroy).
-    return BlockPointer(::new (::operator new(sizeof(Block))) Block);
-}
-
-void KvCTrajectory::AddBlock()
-{
-    BlockPointer block = NewBlock();
-    Blocks.push_back(std::move(block));
+    if (!Later || static_cast<std::uint64_t>(i) >= Later->Size)
+        throw std::out_of_range("KvCTrajectory: no position at that age");
+    return LaterAt(i);
 }
