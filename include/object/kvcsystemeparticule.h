@@ -57,7 +57,14 @@ public:
     void CalculateEmitPosition();
 
     // The live particles, oldest first.
-    const std::vector<KvCParticule> &GetParticles() const { return Particles; }
+    const std::vector<KvCParticule> &GetParticles() const
+    {
+        DropRetired();
+        return Particles;
+    }
+    // How many particles are alive; cheaper than GetParticles().size() for a
+    // caller that asks every frame.
+    std::size_t GetParticleCount() const { return Particles.size() - Dead.Retired; }
     int GetEmitAngle() const { return EmitAngle; }
     KvCVec3D GetEmitPosition() const { return EmitPosition; }
 
@@ -151,7 +158,10 @@ public:
     int TextureId;
 
 protected:
-    std::vector<KvCParticule> Particles;  // live particles, oldest first
+    // The particles, oldest first. One that dies in a tick may stay here a
+    // few ticks more, with nothing left to draw, so that a tick does not
+    // shift every particle behind each one that dies (see Dead).
+    mutable std::vector<KvCParticule> Particles;
     bool Started;
     bool Paused;
     std::string SystemName;
@@ -212,6 +222,40 @@ private:
     void DrawStreakRun(std::size_t first, std::size_t last);
     void AgeParticles();
     void EmitParticles();
+    // Removes the particles that died, keeping the order of the others.
+    void DropRetired() const;
+    // The most particles the array should hold for the present parameters:
+    // the most alive at once, with room for the dead waiting to be dropped.
+    std::size_t ParticleRoom() const;
+
+    // The dead still in Particles: those below index Aged (the particles the
+    // last ageing walked) whose life is 0 or less, Retired of them. They go
+    // when they would fill a sixteenth of the array, when the room they take
+    // is wanted for new particles, or when anything asks for the particles.
+    struct DeadParticles {
+        std::size_t Retired = 0;
+        std::size_t Aged = 0;
+        DeadParticles() = default;
+        DeadParticles(const DeadParticles &) = default;
+        DeadParticles &operator=(const DeadParticles &) = default;
+        // A moved-from system has no particles, so none of them are dead.
+        DeadParticles(DeadParticles &&other) noexcept : Retired(other.Retired), Aged(other.Aged)
+        {
+            other.Retired = 0;
+            other.Aged = 0;
+        }
+        DeadParticles &operator=(DeadParticles &&other) noexcept
+        {
+            if (this != &other) {
+                Retired = other.Retired;
+                Aged = other.Aged;
+                other.Retired = 0;
+                other.Aged = 0;
+            }
+            return *this;
+        }
+    };
+    mutable DeadParticles Dead;
 
     // Scratch space for batched drawing, reused from tick to tick.
     std::vector<QuadVertex> QuadScratch;

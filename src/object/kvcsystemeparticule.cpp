@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 #include "math/kvdegreetables.h"
 #include "math/kvtaggedtext.h"
 #include "object/kvcrandom.h"
+#include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 
 namespace {
@@ -236,28 +238,87 @@ void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
 void KvCSystemeParticule::AgeParticles()
 {
     const int steps = (Paused ? 0 : 1) + (Started ? 0 : 1);
-    // One stable pass: survivors move down over the dead, keeping their order;
-    // trajectories are handed over, never copied.
     const std::size_t count = Particles.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t aged = std::min(Dead.Aged, count);
+    std::size_t retired = 0;
+    // Those that died in an earlier tick stay dead: nothing ages them again.
+    // (A life above 0 takes one or two steps without reaching the smallest int.)
+    KvCParticule *particles = Particles.data();
+    for (std::size_t i = 0; i < aged; ++i) {
+        const int life = particles[i].RemainingLife;
+        const int next = life > 0 ? life - steps : life;
+        particles[i].RemainingLife = next;
+        retired += next <= 0;
+    }
+    for (std::size_t i = aged; i < count; ++i) {
         KvCParticule &p = Particles[i];
         for (int s = 0; s < steps; ++s)
             p.DecreaseLife();
-        if (p.GetLife() <= 0)
+        retired += p.GetLife() <= 0;
+    }
+    Dead.Aged = count;
+    Dead.Retired = retired;
+    // The dead are dropped in one stable pass once they are a sixteenth of
+    // the array: each survivor then moves once per many deaths, not once per tick.
+    if (retired > count / 16)
+        DropRetired();
+}
+
+void KvCSystemeParticule::DropRetired() const
+{
+    if (Dead.Retired == 0)
+        return;
+    const std::size_t count = Particles.size();
+    const std::size_t aged = std::min(Dead.Aged, count);
+    std::size_t kept = 0;
+    while (kept < aged && Particles[kept].GetLife() > 0)
+        ++kept;
+    for (std::size_t i = kept; i < count; ++i) {
+        if (i < aged && Particles[i].GetLife() <= 0)
             continue;
-        if (kept != i)
-            Particles[kept] = std::move(p);
+        Particles[kept] = std::move(Particles[i]);
         ++kept;
     }
+    const std::size_t dropped = count - kept;
     Particles.erase(Particles.begin() + static_cast<std::ptrdiff_t>(kept), Particles.end());
+    Dead.Aged = aged - dropped;
+    Dead.Retired = 0;
+}
+
+std::size_t KvCSystemeParticule::ParticleRoom() const
+{
+    const std::uint64_t most =
+        ParticuleMostAlive(EmissionRate, MaxParticule, MinLifeSpan, MaxLifeSpan);
+    // Room for the dead that may wait in the array: up to a sixteenth of it.
+    return static_cast<std::size_t>(most + most / 15 + 1);
 }
 
 void KvCSystemeParticule::EmitParticles()
 {
     // The count and the limit compare as unsigned: a negative limit sets none.
+    const std::uint32_t limit = static_cast<std::uint32_t>(MaxParticule);
+    const std::uint32_t alive = static_cast<std::uint32_t>(GetParticleCount());
+    if (!(EmissionRate > 0.0f) || alive >= limit)
+        return;
+    // Room for this tick's particles first: the places of the dead, and only
+    // then a larger array (both move every particle once), at most once per
+    // tick, and never past what the effect can hold: the spare room of a
+    // plain doubling would be memory that no particle ever uses.
+    const std::uint64_t births =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(EmissionRate)), limit - alive);
+    std::size_t need = Particles.size() + static_cast<std::size_t>(births);
+    if (need > Particles.capacity() && Dead.Retired > 0) {
+        DropRetired();
+        need = Particles.size() + static_cast<std::size_t>(births);
+    }
+    if (need > Particles.capacity()) {
+        const std::size_t room = ParticleRoom();
+        const std::size_t doubled = 2 * Particles.capacity();
+        Particles.reserve(need <= room ? std::max(need, std::min(doubled, room))
+                                       : std::max(need, doubled));
+    }
     for (std::int64_t n = 0; static_cast<float>(n) < EmissionRate; ++n) {
-        if (static_cast<std::uint32_t>(Particles.size()) >= static_cast<std::uint32_t>(MaxParticule))
+        if (static_cast<std::uint32_t>(GetParticleCount()) >= limit)
             break;
         CalculateEmitPosition();
         CreateNewParticle();
@@ -308,7 +369,10 @@ void KvCSystemeParticule::SetParticuleType(int type)
 void KvCSystemeParticule::CreateNewParticle()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::CreateNewParticle()");
-    KvCParticule particle;
+    // A copy of a default particle is a default particle, made without
+    // building the type texts of its three classes again.
+    static const KvCParticule defaultParticle;
+    KvCParticule particle(defaultParticle);
     KvCRandom random;
     particle.SetTextureId(TextureId);
     particle.SetParticuleType(ParticleType);

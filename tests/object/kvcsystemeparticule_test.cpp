@@ -276,6 +276,129 @@ TEST(KvCSystemeParticule, RemovingADeadParticleSkipsNone)
     EXPECT_TRUE(s.GetParticles().empty());
 }
 
+namespace {
+
+// Everything a particle carries that a tick can change or that building it set.
+void ExpectSameParticles(const KvCSystemeParticule &a, const KvCSystemeParticule &b, int tick)
+{
+    ASSERT_EQ(a.GetParticleCount(), b.GetParticleCount()) << "tick " << tick;
+    ASSERT_EQ(a.GetParticles().size(), b.GetParticles().size()) << "tick " << tick;
+    ASSERT_EQ(a.GetParticleCount(), a.GetParticles().size()) << "tick " << tick;
+    for (std::size_t i = 0; i < a.GetParticles().size(); ++i) {
+        const KvCParticule &p = a.GetParticles()[i];
+        const KvCParticule &q = b.GetParticles()[i];
+        ASSERT_EQ(p.GetLife(), q.GetLife()) << "tick " << tick << " particle " << i;
+        // Only a particle born this tick may have no life left (a life of 0 or less).
+        ASSERT_TRUE(p.GetLife() > 0 || p.GetAge() == 0) << "tick " << tick << " particle " << i;
+        ASSERT_EQ(p.TotalLife, q.TotalLife);
+        ASSERT_EQ(p.ParticlePosition, q.ParticlePosition);
+        ASSERT_EQ(p.ParticleVelocity, q.ParticleVelocity);
+        ASSERT_EQ(p.ColorR, q.ColorR);
+        ASSERT_EQ(p.ColorA, q.ColorA);
+        ASSERT_EQ(p.Size, q.Size);
+        ASSERT_EQ(p.Trajectory.size(), q.Trajectory.size());
+    }
+}
+
+}  // namespace
+
+TEST(KvCSystemeParticule, DeadLeftBehindForAWhileAreNeverSeen)
+{
+    // One system is looked at after every tick, which drops its dead at once
+    // (each tick then shifts the survivors over the dead, as it always did);
+    // the other keeps its dead a while. They hold the same particles in the
+    // same order, ageing, dying and emitting alike, through every state.
+    const struct {
+        const char *name;
+        int rate, limit, minLife, maxLife;
+    } effects[] = {
+        {"at its cap", 40, 300, 1, 30},
+        {"no limit", 7, -1, 1, 60},
+        {"one tick", 25, -1, 1, 1},
+        {"dead on arrival", 9, 50, -9, -4},
+        {"a zero bound: up to 32 767 ticks", 9, 50, -4, 0},
+        {"all at once", 30, -1, 12, 12},
+    };
+    for (const auto &e : effects) {
+        SCOPED_TRACE(e.name);
+        auto make = [&e] {
+            TestSystem s;
+            KvTest::ApplyEditorStartValues(s);
+            s.SetEmissionRate(e.rate);
+            s.SetMaxParticule(e.limit);
+            s.SetMinLifeSpan(e.minLife);
+            s.SetMaxLifeSpan(e.maxLife);
+            return s;
+        };
+        TestSystem watched = make();
+        TestSystem left = make();
+        for (int tick = 0; tick < 200; ++tick) {
+            // The states change along the way, and so does the limit.
+            auto step = [tick](KvCSystemeParticule &s) {
+                if (tick == 60)
+                    s.Pause();
+                if (tick == 70)
+                    s.Start();
+                if (tick == 110)
+                    s.SetMaxParticule(s.GetMaxParticule() / 2);
+                if (tick == 150)
+                    s.Stop();
+                s.Simulate();
+            };
+            KvCRandom::Seed(static_cast<unsigned int>(1000 + tick));
+            step(watched);
+            (void)watched.GetParticles();
+            KvCRandom::Seed(static_cast<unsigned int>(1000 + tick));
+            step(left);
+            ASSERT_EQ(left.GetParticleCount(), watched.GetParticleCount()) << "tick " << tick;
+            if (tick % 17 == 0)
+                ExpectSameParticles(watched, left, tick);
+        }
+        ExpectSameParticles(watched, left, 200);
+    }
+}
+
+TEST(KvCSystemeParticule, TheArrayNeverGrowsPastWhatTheEffectCanHold)
+{
+    // At the cap the array keeps a sixteenth more places, for the dead that
+    // wait, and no doubling's spare room.
+    for (int limit : {100, 1000, 4097, 10000}) {
+        SCOPED_TRACE(limit);
+        KvCRandom::Seed(2);
+        KvCSystemeParticule s;
+        KvTest::ApplyEditorStartValues(s);
+        s.SetEmissionRate(100);
+        s.SetMaxParticule(limit);
+        s.SetMinLifeSpan(1);
+        s.SetMaxLifeSpan(1000);
+        for (int tick = 0; tick < 300; ++tick)
+            s.Simulate();
+        EXPECT_EQ(s.GetParticleCount(), static_cast<std::size_t>(limit));
+        EXPECT_LE(s.GetParticles().capacity(), static_cast<std::size_t>(limit + limit / 15 + 1));
+    }
+}
+
+TEST(KvCSystemeParticule, CopiesAndMovesKeepTheirCount)
+{
+    KvCRandom::Seed(8);
+    TestSystem s;
+    s.SetMinLifeSpan(1);
+    s.SetMaxLifeSpan(3);
+    for (int tick = 0; tick < 5; ++tick)
+        s.Simulate();
+    const std::size_t alive = s.GetParticleCount();
+    TestSystem copy(s);
+    EXPECT_EQ(copy.GetParticleCount(), alive);
+    EXPECT_EQ(copy.GetParticles().size(), alive);
+    TestSystem moved(std::move(s));
+    EXPECT_EQ(moved.GetParticleCount(), alive);
+    EXPECT_EQ(s.GetParticleCount(), 0u);  // a moved-from system holds none
+    EXPECT_TRUE(s.GetParticles().empty());
+    s = std::move(moved);
+    EXPECT_EQ(s.GetParticles().size(), alive);
+    EXPECT_EQ(moved.GetParticleCount(), 0u);
+}
+
 TEST(KvCSystemeParticule, ZeroAndNegativeLivesLastOneTick)
 {
     KvCRandom::Seed(1);
