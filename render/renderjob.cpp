@@ -19,6 +19,7 @@
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
+#include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
 
@@ -144,6 +145,8 @@ void CopyFrame(int width, int height, std::vector<unsigned char> &scratch, RgbIm
 
 int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {
+    if (options.maxMemory)
+        SetParticuleMemoryLimit(*options.maxMemory);
     CGlView view;
     std::string textureName;
     bool wantsTexture = false;
@@ -194,7 +197,7 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         double particles = 0.0;
         const auto start = std::chrono::steady_clock::now();
         for (std::int64_t t = 0; t < total; ++t) {
-            particles += static_cast<double>(view.m_System.GetParticles().size());
+            particles += static_cast<double>(view.m_System.GetParticleCount());
             view.DrawScene();
             // What a buffer swap would wait for: the frame really drawn.
             glFinish();

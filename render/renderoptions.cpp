@@ -57,6 +57,39 @@ bool ParsePair(const std::string &text, int max, int &a, int &b)
     return true;
 }
 
+// A size in bytes: a whole number with an optional binary unit, K, M, G or T
+// (KiB ... TiB also read), from 1 byte to RenderMaxMemory.
+bool ParseSize(const std::string &text, std::uint64_t &out)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 15)
+        return false;
+    std::uint64_t number = 0;
+    std::from_chars(text.data(), text.data() + digits, number);
+    const std::string unit = text.substr(digits);
+    const struct {
+        const char *names[3];
+        int shift;
+    } units[] = {{{"", "", ""}, 0},
+                 {{"K", "k", "KiB"}, 10},
+                 {{"M", "m", "MiB"}, 20},
+                 {{"G", "g", "GiB"}, 30},
+                 {{"T", "t", "TiB"}, 40}};
+    for (const auto &u : units) {
+        for (const char *name : u.names) {
+            if (unit != name)
+                continue;
+            if (number == 0 || number > (RenderMaxMemory >> u.shift))
+                return false;
+            out = number << u.shift;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
@@ -119,7 +152,8 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         }
         static const char *const withValue[] = {"--ticks", "--size",     "--out",   "--sheet",
                                                 "--every", "--seed",     "--distance",
-                                                "--rot-x", "--rot-y",    "--data"};
+                                                "--rot-x", "--rot-y",    "--data",
+                                                "--max-memory"};
         bool known = false;
         for (const char *candidate : withValue)
             known = known || name == candidate;
@@ -168,6 +202,12 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             if (value.empty())
                 return fail("--data wants a folder");
             o.dataDir = value;
+        } else if (name == "--max-memory") {
+            std::uint64_t bytes = 0;
+            if (!ParseSize(value, bytes))
+                return fail("--max-memory wants a size from 1 byte to 1T, such as 512M or 2G, not \"" +
+                            value + "\"");
+            o.maxMemory = bytes;
         }
     }
 
@@ -265,6 +305,14 @@ OPTIONS
         uses ../Data beside the working directory, as the editor does, and
         otherwise the nearest Data folder above the program's own folder.
 
+    --max-memory SIZE
+        The most memory an effect's particles may need. An effect file that
+        could need more, at the worst its parameters allow (the particle
+        limit, or without one the emission rate times the longest life), is
+        refused before it plays. SIZE is a number of bytes, or of KiB, MiB,
+        GiB or TiB with the suffix K, M, G or T: 64M, 2G. Default 256M,
+        which holds every effect the Pyrelab editor can make many times over.
+
     -h, --help
         Print this page and exit.
 
@@ -280,8 +328,8 @@ TEXTURE
 
 EXIT STATUS
     0   the picture was written (or the benchmark printed)
-    1   the effect file is missing, unreadable or asks for more memory than
-        its particles could ever have, the data folder is missing, no OpenGL
+    1   the effect file is missing, unreadable or could need more memory
+        than --max-memory allows, the data folder is missing, no OpenGL
         context could be made, or the picture could not be written
     2   the command line is wrong
 

@@ -22,6 +22,7 @@ inline constexpr int RenderMaxSide = 4096;          // one frame, each side
 inline constexpr int RenderMaxSheetSide = 8192;     // the whole sheet, each side
 inline constexpr int RenderMaxSheetCells = 64;      // columns or rows
 inline constexpr std::int64_t RenderMaxTicks = 10'000'000;  // all frames of one run
+inline constexpr std::uint64_t RenderMaxMemory = 1ull << 40;  // --max-memory, 1 TiB
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
@@ -39,6 +40,7 @@ struct RenderOptions {
     bool grid = false;
     bool bench = false;
     std::string dataDir;         // folder holding Textures/; empty: looked for
+    std::optional<std::uint64_t> maxMemory;  // bytes an effect may ask for; none: the tools' default
     bool help = false;
 
     bool IsSheet() const { return sheetColumns > 0; }

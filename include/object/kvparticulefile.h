@@ -112,23 +112,14 @@ bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values
 // alone (see KvCSystemeParticule::Load and SetParticuleTexture).
 void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticule &system);
 
-// The most memory an effect's particle paths may take in the tools' reader:
-// four times the editor's largest setting would still fit far below it.
-inline constexpr double KvPartMaxTrajectoryBytes = 4294967296.0;
-
-// Worst-case bytes of particle paths the values ask for: the most particles
-// that can live at once (the limit, or rate x longest life without one)
-// times the longest life times one position per tick.
-double ParticuleSystemTrajectoryBytes(const KvParticuleFileValues &values);
-
 // For tools that open a .part from any folder: reads the file once, parses it
 // whole, then applies it. The system's name and texture are not touched; a
 // Type 3 file's texture name is in *values (when given), for the caller to
 // load its own way (SetParticuleTexture does what Load does). On failure the
 // system is unchanged and *error says why for people: the file cannot be
-// opened or read, a value is missing, or the effect's particle paths would
-// need more than KvPartMaxTrajectoryBytes (a file asking for lives of two
-// billion ticks would otherwise take the program down when it first emits).
+// opened or read, a value is missing, or the effect could need more memory
+// than the tools' limit (kvparticulebudget.h; a file asking for a million
+// long-lived particles would otherwise take the program down as it plays).
 bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
                              std::string *error = nullptr,
                              KvParticuleFileValues *values = nullptr);

@@ -23,6 +23,7 @@
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvparticulebudget.h"
 
 namespace Korvane {
 
@@ -315,18 +316,6 @@ void ApplyParticuleSystem(const KvParticuleFileValues &v, KvCSystemeParticule &s
     s.MinGravity = v.MinGravity;
 }
 
-double ParticuleSystemTrajectoryBytes(const KvParticuleFileValues &values)
-{
-    const double longestLife = std::max(values.MaxLifeSpan, values.MinLifeSpan);
-    if (longestLife <= 0.0 || values.EmissionRate <= 0)
-        return 0.0;
-    // A negative limit compares as a huge unsigned number: no limit at all.
-    const double live = values.MaxParticule >= 0
-                            ? static_cast<double>(values.MaxParticule)
-                            : static_cast<double>(values.EmissionRate) * longestLife;
-    return live * longestLife * static_cast<double>(sizeof(KvCVec3D));
-}
-
 bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
                              std::string *error, KvParticuleFileValues *values)
 {
@@ -347,17 +336,8 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
     std::string missing;
     if (!ParseParticuleSystem(text, parsed, &missing))
         return fail(path + " is not a particle-system file: it has no " + missing + " value");
-    if (ParticuleSystemTrajectoryBytes(parsed) > KvPartMaxTrajectoryBytes) {
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      " asks for too much memory: up to %.0f particles living up to %d ticks",
-                      parsed.MaxParticule >= 0
-                          ? static_cast<double>(parsed.MaxParticule)
-                          : static_cast<double>(parsed.EmissionRate) *
-                                std::max(parsed.MaxLifeSpan, parsed.MinLifeSpan),
-                      std::max(parsed.MaxLifeSpan, parsed.MinLifeSpan));
-        return fail(path + figures);
-    }
+    if (std::string why; !CheckParticuleSystemMemory(parsed, &why))
+        return fail(path + why);
     ApplyParticuleSystem(parsed, system);
     if (values)
         *values = std::move(parsed);

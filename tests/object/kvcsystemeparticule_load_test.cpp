@@ -479,20 +479,22 @@ TEST_F(KvCSystemeParticuleLoad, ToolsReadFilesFromAnyFolder)
     }
 }
 
-TEST_F(KvCSystemeParticuleLoad, ToolsRefuseEffectsWhoseParticlePathsCannotFitInMemory)
+TEST_F(KvCSystemeParticuleLoad, ToolsRefuseEffectsThatCannotFitInMemory)
 {
     const struct {
         const char *rate, *limit, *maxLife, *minLife;
         bool accepted;
     } cases[] = {
         {"100", "10000", "1000", "1", true},           // the editor's largest setting
-        {"100", "10000", "2000000000", "1", false},    // 24 GB of paths per 1000 particles
-        {"100", "100", "1", "2000000000", false},      // the range is ordered by the sampler
+        {"100", "10000", "2000000000", "1", true},     // long lives: a path costs the same
+        {"100", "100", "1", "2000000000", true},       // the range is ordered by the sampler
         {"0", "10000", "2000000000", "1", true},       // nothing is ever emitted
         {"100", "0", "2000000000", "1", true},         // limit 0: nothing is ever emitted
-        {"1000000", "-1", "1000", "1", false},         // no limit: rate x life live at once
-        {"10", "-1", "1000", "1", true},
-        {"100", "100", "-5", "-9", true},              // dead on arrival, no paths
+        {"10", "-1", "1000", "1", true},               // no limit: rate x life live at once
+        {"1000000", "-1", "1000", "1", false},
+        {"100", "100", "-5", "-9", true},              // dead on arrival, held one tick
+        {"100", "1000000", "-1", "1", false},          // lives up to 32 768 ticks, a million alive
+        {"2000000", "2000000", "1", "1", false},       // two million of one tick each
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " " + c.limit + " " + c.maxLife + " " + c.minLife);
@@ -509,6 +511,7 @@ TEST_F(KvCSystemeParticuleLoad, ToolsRefuseEffectsWhoseParticlePathsCannotFitInM
         if (!c.accepted) {
             EXPECT_NE(error.find(path + " asks for too much memory: up to "), std::string::npos)
                 << error;
+            EXPECT_NE(error.find(", more than the limit of 256 MiB"), std::string::npos) << error;
             EXPECT_EQ(Parameters(system), before);
         }
     }

@@ -168,11 +168,14 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
     {
         std::ofstream(m_dir / "damaged.part") << "<filetype>particulesystem<#filetype>\n<Emission";
     }
-    // Lives of two billion ticks: the particle paths could never fit in memory.
+    // A million particles with lives up to 32 768 ticks (a negative bound).
     {
         KvCSystemeParticule greedy;
         ApplyEditorStartValues(greedy);
-        greedy.SetMaxLifeSpan(2000000000);
+        greedy.SetMinLifeSpan(1);
+        greedy.SetMaxLifeSpan(-1);
+        greedy.SetMaxParticule(1000000);
+        greedy.SetEmissionRate(100);
         ASSERT_TRUE(WriteParticuleSystem(greedy, m_dir / "greedy.part"));
     }
     const ErrorCase cases[] = {
@@ -183,7 +186,11 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         {{"missing.part", "--out", "x.png"}, 1, "cannot open the effect file missing.part"},
         {{"damaged.part", "--out", "x.png"}, 1, "damaged.part is not a particle-system file"},
         {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
-        {{"greedy.part", "--out", "x.png"}, 1, "greedy.part asks for too much memory"},
+        {{"greedy.part", "--out", "x.png"}, 1,
+         "greedy.part asks for too much memory: up to 1000000 particles living up to 32768 "
+         "ticks need 915.6 MiB, more than the limit of 256 MiB"},
+        {{"greedy.part", "--max-memory", "900M", "--out", "x.png"}, 1,
+         "more than the limit of 900 MiB"},
         {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
         {{"--out", "folder"}, 1, "cannot save to folder: it is a folder"},
         {{"--out", "no/such/folder/x.png"}, 1, "cannot save to no/such/folder/x.png: No such file or directory"},
@@ -202,6 +209,48 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         }
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(Exists("x.png"));
+    }
+}
+
+TEST_F(PyrelabRender, MaxMemoryRaisesOrLowersTheLimit)
+{
+    // A million particles of up to 32 768 ticks: refused by default, played
+    // (a few ticks of it) with a limit that holds it.
+    {
+        KvCSystemeParticule greedy;
+        ApplyEditorStartValues(greedy);
+        greedy.SetMinLifeSpan(1);
+        greedy.SetMaxLifeSpan(-1);
+        greedy.SetMaxParticule(1000000);
+        greedy.SetEmissionRate(100);
+        ASSERT_TRUE(WriteParticuleSystem(greedy, m_dir / "greedy.part"));
+    }
+    const std::string sample = DataDir + "/ParticuleSystem/fountain.part";
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char *message;
+    } cases[] = {
+        {{"greedy.part", "--max-memory", "1G"}, 0, ""},
+        {{"greedy.part", "--max-memory=916M"}, 0, ""},
+        {{"greedy.part", "--max-memory", "915M"}, 1, "more than the limit of 915 MiB"},
+        {{sample}, 0, ""},
+        {{sample, "--max-memory", "1K"}, 1, "fountain.part asks for too much memory"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char *a : {"--ticks", "3", "--size", "8x8", "--data", "", "--out", "m.png"})
+            args.push_back(a);
+        args[args.size() - 3] = DataDir;
+        std::string joined;
+        for (const std::string &a : args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(Exists("m.png"), c.exitCode == 0);
+        std::filesystem::remove(m_dir / "m.png");
     }
 }
 

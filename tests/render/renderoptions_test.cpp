@@ -89,6 +89,17 @@ TEST(ParseRenderOptions, GoodLines)
          }},
         {{"--data", "/opt/korvane/Data", "--out", "f.png"},
          [](const RenderOptions &o) { EXPECT_EQ(o.dataDir, "/opt/korvane/Data"); }},
+        {{"--max-memory", "64M", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.maxMemory, 64ull << 20); }},
+        {{"--max-memory=2G", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.maxMemory, 2ull << 30); }},
+        {{"--max-memory", "1", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.maxMemory, 1u); }},
+        {{"--max-memory", "1T", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.maxMemory, 1ull << 40); }},
+        {{"--max-memory", "1500KiB", "--out", "f.png"},
+         [](const RenderOptions &o) { EXPECT_EQ(o.maxMemory, 1500ull << 10); }},
+        {{"--out", "f.png"}, [](const RenderOptions &o) { EXPECT_FALSE(o.maxMemory); }},
         {{"--out", "f.png", "--", "--odd name.part"},
          [](const RenderOptions &o) { EXPECT_EQ(o.effectPath, "--odd name.part"); }},
         {{"--ticks", "5", "--ticks", "7", "--out", "f.png"},
@@ -156,6 +167,15 @@ TEST(ParseRenderOptions, BadLinesSayWhatIsWrong)
         {{"--bench", "--sheet", "2x2"}, "--bench writes no picture"},
         {{"--data", "", "--out", "f.png"}, "--data wants a folder"},
         {{"", "--out", "f.png"}, "the effect file name is empty"},
+        {{"--max-memory", "0", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "2T", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "-5M", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "5X", "--out", "f.png"}, "not \"5X\""},
+        {{"--max-memory", "M", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "1.5G", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "99999999999999999999", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory", "", "--out", "f.png"}, "--max-memory wants a size"},
+        {{"--max-memory"}, "--max-memory needs a value"},
     };
     for (const BadLine &line : lines) {
         std::string joined;
@@ -174,7 +194,7 @@ TEST(RenderHelpText, ReadsLikeAManualPage)
     for (const char *part : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
                              "EXAMPLES", "--ticks", "--size", "--out", "--sheet", "--every",
                              "--seed", "--distance", "--rot-x", "--rot-y", "--grid", "--bench",
-                             "--data", "--help"})
+                             "--data", "--max-memory", "--help"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     // Fits an 80-column terminal.
     size_t start = 0;
