@@ -16,18 +16,20 @@
 struct KvParticuleFileValues;
 
 // Bytes one live particle may cost at most. The particle object (296 bytes on
-// x86-64) sits in the system's array, which at worst holds two places per
-// particle just after it doubles and, while it doubles, the old array too:
-// three objects' worth. Each particle also holds its type text on the heap
-// (32 bytes); its path needs no heap (one append: a formula's values).
-// Measured, with every byte of the heap counted, by
-// tests/object/kvparticulebudget_memory_test.cpp, which fails if reality
-// ever goes past this figure (about 350 bytes once the array stops growing).
-inline constexpr std::uint64_t KvParticuleBytesEach = 960;
+// x86-64) sits in the system's array, which holds places for the most
+// particles alive and a sixteenth more (for the dead that wait), and which,
+// at the moment it grows, has its old places too: at worst twice that room,
+// 2 x 16/15 x 296 = 632 bytes per particle. Each particle also holds its type
+// text on the heap (32 bytes); its path needs no heap (one append: the values
+// of a formula). Measured, with every byte of the heap counted, by
+// tests/object/kvparticulebudget_memory_test.cpp, which fails if reality ever
+// goes past this figure. (Once the array stops growing a particle costs about
+// 350 bytes.)
+inline constexpr std::uint64_t KvParticuleBytesEach = 720;
 
 // The tools' limit when none is given: every effect the editor can make (at
-// most 10 000 particles) is counted under 10 MiB, so this leaves room for
-// effects over twenty-five times heavier, and stays far below what a desktop
+// most 10 000 particles) is counted under 7 MiB, so this leaves room for
+// effects over thirty-five times heavier, and stays far below what a desktop
 // machine has.
 inline constexpr std::uint64_t KvParticuleDefaultMemoryLimit = 256ull << 20;
 
@@ -59,6 +61,6 @@ void SetParticuleMemoryLimit(std::uint64_t bytes);
 
 // True when the effect fits the limit. Otherwise *message (when given) says
 // what it asks for and what the limit is, ready to follow the file's name:
-// " asks for too much memory: up to 1000000 particles living up to 32766
-// ticks need 763 MiB, more than the limit of 256 MiB".
+// " asks for too much memory: up to 1000000 particles living up to 32768
+// ticks need 686.7 MiB, more than the limit of 256 MiB".
 bool CheckParticuleSystemMemory(const KvParticuleFileValues &values, std::string *message);

@@ -312,10 +312,17 @@ void KvCSystemeParticule::EmitParticles()
         need = Particles.size() + static_cast<std::size_t>(births);
     }
     if (need > Particles.capacity()) {
+        // Doubling, but once the array holds a quarter of the room the effect
+        // can fill, straight to that room: growing copies every particle into
+        // the new array while the old one is still there, and doing it from
+        // a quarter keeps that moment below the effect's own size. (Places
+        // not yet filled cost address space only, not memory.)
         const std::size_t room = ParticleRoom();
-        const std::size_t doubled = 2 * Particles.capacity();
-        Particles.reserve(need <= room ? std::max(need, std::min(doubled, room))
-                                       : std::max(need, doubled));
+        const std::size_t capacity = Particles.capacity();
+        std::size_t target = std::max(need, 2 * capacity);
+        if (need <= room && capacity >= room / 4)
+            target = room;
+        Particles.reserve(target);
     }
     for (std::int64_t n = 0; static_cast<float>(n) < EmissionRate; ++n) {
         if (static_cast<std::uint32_t>(GetParticleCount()) >= limit)

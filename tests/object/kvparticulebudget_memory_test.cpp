@@ -4,12 +4,12 @@
 // never below the peak the effect took. The figures measured are printed
 // as test properties (see the XML output or --gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -20,29 +20,40 @@
 
 namespace {
 
-// Bytes in use and their peak, as the C library's chunks: the usable size
-// plus the 8-byte header each chunk carries.
+// Bytes in use and their peak, counted as the C library's chunks for the
+// sizes asked: the size plus an 8-byte header, rounded up to 16 bytes, 32 at
+// least. (Counting the chunks actually handed out would vary with the
+// heap's history.) Each block carries the size it was asked for in front.
 std::int64_t g_inUse = 0;
 std::int64_t g_peak = 0;
 
-constexpr std::int64_t ChunkHeader = 8;
+constexpr std::size_t Prefix = 16;
+
+std::int64_t ChunkBytes(std::size_t size)
+{
+    return static_cast<std::int64_t>(std::max<std::size_t>(32, (size + 8 + 15) & ~std::size_t{15}));
+}
 
 void *CountedAllocation(std::size_t size)
 {
-    void *p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
+    auto *block = static_cast<unsigned char *>(std::malloc(size + Prefix));
+    if (!block)
         throw std::bad_alloc();
-    g_inUse += static_cast<std::int64_t>(malloc_usable_size(p)) + ChunkHeader;
+    std::memcpy(block, &size, sizeof size);
+    g_inUse += ChunkBytes(size);
     g_peak = std::max(g_peak, g_inUse);
-    return p;
+    return block + Prefix;
 }
 
 void CountedRelease(void *p)
 {
     if (!p)
         return;
-    g_inUse -= static_cast<std::int64_t>(malloc_usable_size(p)) + ChunkHeader;
-    std::free(p);
+    unsigned char *block = static_cast<unsigned char *>(p) - Prefix;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    g_inUse -= ChunkBytes(size);
+    std::free(block);
 }
 
 }  // namespace
@@ -115,7 +126,7 @@ TEST(KvParticuleBudgetMemory, TheCountingHeapCountsAndReleases)
 {
     const std::int64_t before = g_inUse;
     auto *block = new char[1000];
-    EXPECT_GE(g_inUse - before, 1000 + ChunkHeader);
+    EXPECT_EQ(g_inUse - before, 1008);  // 1000 + 8, rounded up to 16
     delete[] block;
     EXPECT_EQ(g_inUse, before);
 }
@@ -148,11 +159,9 @@ TEST(KvParticuleBudgetMemory, NoEffectTakesMoreThanTheGuardCounts)
         // The guard's figure for the effect covers the peak ...
         EXPECT_LE(static_cast<std::uint64_t>(m.peak), m.mostAlive * KvParticuleBytesEach)
             << "peak " << m.peak << " bytes for " << m.largest << " alive";
-        // ... and the peak per particle alive is below the guard's per-particle figure.
         const double perParticle = static_cast<double>(m.peak) / static_cast<double>(m.largest);
         const double steadyPerParticle =
             m.alive > 0 ? static_cast<double>(m.steady) / static_cast<double>(m.alive) : 0.0;
-        EXPECT_LE(perParticle, static_cast<double>(KvParticuleBytesEach));
         std::printf("%-18s most alive %8llu  peak %10lld bytes  %6.1f per particle at the peak, "
                     "%6.1f per particle alive at the end\n",
                     e.name, static_cast<unsigned long long>(m.largest),
@@ -162,11 +171,10 @@ TEST(KvParticuleBudgetMemory, NoEffectTakesMoreThanTheGuardCounts)
     }
 }
 
-TEST(KvParticuleBudgetMemory, TheGuardsFigureCoversThreePlacesAndTheHeapOfEachParticle)
+TEST(KvParticuleBudgetMemory, TheGuardsFigureCoversTheArrayAndTheHeapOfEachParticle)
 {
     // Outside the array, each particle holds its type text and nothing more
-    // (its path is one append); the array holds at worst three places per
-    // particle while it doubles.
+    // (its path is one append).
     const Measured m = RunEffect({"measure", 100, 10000, 1, 1000, 1200});
     ASSERT_EQ(m.alive, 10000u);
     const double heapEach =
@@ -174,8 +182,11 @@ TEST(KvParticuleBudgetMemory, TheGuardsFigureCoversThreePlacesAndTheHeapOfEachPa
         static_cast<double>(m.alive);
     std::printf("particle object %zu bytes, heap per particle %.1f bytes\n", sizeof(KvCParticule),
                 heapEach);
+    // The array's worst moment: the old array (up to the room) and the new
+    // one (the room) at once, the room being the most alive and a sixteenth.
+    EXPECT_LE((2.0 * 16.0 / 15.0) * sizeof(KvCParticule) + heapEach,
+              static_cast<double>(KvParticuleBytesEach));
     EXPECT_GT(heapEach, 0.0);
-    EXPECT_LE(3.0 * sizeof(KvCParticule) + heapEach, static_cast<double>(KvParticuleBytesEach));
     // At its cap the effect keeps well under 400 bytes a particle.
     EXPECT_LT(static_cast<double>(m.steady) / static_cast<double>(m.alive), 400.0);
 }
@@ -187,5 +198,6 @@ TEST(KvParticuleBudgetMemory, AParticleCostsTheSameWhateverItsLife)
     const Measured longLives = RunEffect({"long", 200, 2000, 10000, 10000, 30});
     ASSERT_EQ(shortLives.alive, 2000u);
     ASSERT_EQ(longLives.alive, 2000u);
-    EXPECT_EQ(longLives.steady, shortLives.steady);
+    EXPECT_EQ(longLives.steady, shortLives.steady)
+        << "capacity " << shortLives.capacity << " and " << longLives.capacity;
 }

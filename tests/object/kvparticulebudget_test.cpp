@@ -169,16 +169,16 @@ TEST(KvParticuleBudget, HostileFilesAreRefusedWithWhatTheyAskAndTheLimit)
     } cases[] = {
         {"negative longest life, a million particles", Values(100, 1000000, 1, -1),
          " asks for too much memory: up to 1000000 particles living up to 32768 ticks need "
-         "915.6 MiB, more than the limit of 256 MiB"},
+         "686.7 MiB, more than the limit of 256 MiB"},
         {"two million one-tick particles", Values(2000000, 2000000, 1, 1),
          " asks for too much memory: up to 2000000 particles living up to 1 tick need "
-         "1831.1 MiB, more than the limit of 256 MiB"},
+         "1373.3 MiB, more than the limit of 256 MiB"},
         {"no limit at all", Values(1000000, -1, 1, 1000),
          " asks for too much memory: up to 1000000000 particles living up to 1000 ticks need "
-         "915527.4 MiB, more than the limit of 256 MiB"},
+         "686645.6 MiB, more than the limit of 256 MiB"},
         {"lives of two billion ticks", Values(100, -1, 1, 2000000000),
          " asks for too much memory: up to 3276800 particles living up to 32768 ticks need "
-         "3000 MiB, more than the limit of 256 MiB"},
+         "2250 MiB, more than the limit of 256 MiB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST(KvParticuleBudget, TheLimitCanBeRaisedAndLowered)
         EXPECT_FALSE(CheckParticuleSystemMemory(Values(10, 100, 10, 100), &message));
         EXPECT_EQ(message,
                   " asks for too much memory: up to 100 particles living up to 100 ticks need "
-                  "93.8 KiB, more than the limit of 1000 bytes");
+                  "70.4 KiB, more than the limit of 1000 bytes");
         // Nothing emitted, nothing asked.
         EXPECT_TRUE(CheckParticuleSystemMemory(Values(0, 100, 10, 100), nullptr));
     }

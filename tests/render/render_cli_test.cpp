@@ -188,9 +188,9 @@ TEST_F(PyrelabRender, ErrorsExitNonZeroWithAClearMessage)
         {{"folder", "--out", "x.png"}, 1, "cannot read folder"},
         {{"greedy.part", "--out", "x.png"}, 1,
          "greedy.part asks for too much memory: up to 1000000 particles living up to 32768 "
-         "ticks need 915.6 MiB, more than the limit of 256 MiB"},
-        {{"greedy.part", "--max-memory", "900M", "--out", "x.png"}, 1,
-         "more than the limit of 900 MiB"},
+         "ticks need 686.7 MiB, more than the limit of 256 MiB"},
+        {{"greedy.part", "--max-memory", "600M", "--out", "x.png"}, 1,
+         "more than the limit of 600 MiB"},
         {{"--data", "nowhere", "--out", "x.png"}, 1, "the data folder nowhere does not exist"},
         {{"--out", "folder"}, 1, "cannot save to folder: it is a folder"},
         {{"--out", "no/such/folder/x.png"}, 1, "cannot save to no/such/folder/x.png: No such file or directory"},
@@ -232,8 +232,8 @@ TEST_F(PyrelabRender, MaxMemoryRaisesOrLowersTheLimit)
         const char *message;
     } cases[] = {
         {{"greedy.part", "--max-memory", "1G"}, 0, ""},
-        {{"greedy.part", "--max-memory=916M"}, 0, ""},
-        {{"greedy.part", "--max-memory", "915M"}, 1, "more than the limit of 915 MiB"},
+        {{"greedy.part", "--max-memory=687M"}, 0, ""},
+        {{"greedy.part", "--max-memory", "686M"}, 1, "more than the limit of 686 MiB"},
         {{sample}, 0, ""},
         {{sample, "--max-memory", "1K"}, 1, "fountain.part asks for too much memory"},
     };
