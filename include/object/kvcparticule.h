@@ -69,12 +69,29 @@ public:
     bool IsDrawable() const { return GetAge() < TotalLife; }
     // Half the side of the billboard (and the streak's length factor) at the current age:
     // linear from Size at age 0 towards Size * Growth / 100 at the end of life.
-    float GetCurrentSize() const;
+    // (Inline, like the helpers below: the system's drawing calls them for
+    // every particle of every frame.)
+    float GetCurrentSize() const
+    {
+        // Only a particle that never got a life has TotalLife 0; it is never drawn
+        // by a system, and its size stays the birth size rather than 0/0.
+        if (TotalLife == 0)
+            return Size;
+        const float end = Size / 100.0f * Growth;
+        const float step = (end - Size) / static_cast<float>(TotalLife);
+        return Size + static_cast<float>(GetAge()) * step;
+    }
     // The four billboard corners around ParticlePosition for half-side s, given the
     // viewer's right and up vectors, in the order they are drawn (texture (0,0),
     // (1,0), (1,1), (0,1)). The system's batched drawing uses the same arithmetic.
     void GetBillboardCorners(const KvCVec3D &right, const KvCVec3D &up, float s,
-                             KvCVec3D corners[4]) const;
+                             KvCVec3D corners[4]) const
+    {
+        corners[0] = ParticlePosition + (right + up) * (-s);
+        corners[1] = ParticlePosition + (right - up) * s;
+        corners[2] = ParticlePosition + (right + up) * s;
+        corners[3] = ParticlePosition + (up - right) * s;
+    }
     // The streak's two ends for the current age and size s (before the translation by
     // the first end that drawing applies).
     void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const;
@@ -84,7 +101,13 @@ public:
         return Trajectory.at(static_cast<std::size_t>(GetAge()));
     }
     // The colour as drawn: each component cut to its low byte.
-    void GetColourBytes(unsigned char rgba[4]) const;
+    void GetColourBytes(unsigned char rgba[4]) const
+    {
+        rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
+        rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
+        rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
+        rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
+    }
 
     // Texture coordinates of the billboard corners, in drawing order.
     static constexpr float BillboardTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

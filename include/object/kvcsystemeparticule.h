@@ -218,8 +218,10 @@ private:
     };
 
     void DrawParticles();
-    void DrawBillboardRun(std::size_t first, std::size_t last);
-    void DrawStreakRun(std::size_t first, std::size_t last);
+    // Draw the run of billboards with one texture (streaks) that starts at
+    // `first`; answer the index after it.
+    std::size_t DrawBillboardRun(std::size_t first);
+    std::size_t DrawStreakRun(std::size_t first);
     void AgeParticles();
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.

@@ -41,26 +41,6 @@ void KvCParticule::SetParticuleType(int type)
     KV_GUARD_END;
 }
 
-float KvCParticule::GetCurrentSize() const
-{
-    // Only a particle that never got a life has TotalLife 0; it is never drawn
-    // by a system, and its size stays the birth size rather than 0/0.
-    if (TotalLife == 0)
-        return Size;
-    const float end = Size / 100.0f * Growth;
-    const float step = (end - Size) / static_cast<float>(TotalLife);
-    return Size + static_cast<float>(GetAge()) * step;
-}
-
-void KvCParticule::GetBillboardCorners(const KvCVec3D &right, const KvCVec3D &up, float s,
-                                       KvCVec3D corners[4]) const
-{
-    corners[0] = ParticlePosition + (right + up) * (-s);
-    corners[1] = ParticlePosition + (right - up) * s;
-    corners[2] = ParticlePosition + (right + up) * s;
-    corners[3] = ParticlePosition + (up - right) * s;
-}
-
 void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
 {
     const std::int64_t age = GetAge();
@@ -73,14 +53,6 @@ void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
     p0 = KvCVec3D(fage * v.x + p.x - d.x, fage * v.y + p.y - d.y, fage * v.z + p.z - d.z);
     const float along = fage + s;
     p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
-}
-
-void KvCParticule::GetColourBytes(unsigned char rgba[4]) const
-{
-    rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
-    rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
-    rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
-    rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
 }
 
 void KvCParticule::SetBillboardState(int textureId)

@@ -130,29 +130,25 @@ void KvCSystemeParticule::DrawParticles()
 {
     // Runs of alike particles are drawn in batches that give the same picture
     // and leave the same GL state as drawing each particle on its own; points
-    // and kinds that draw nothing go through the particle's own Draw.
+    // and kinds that draw nothing go through the particle's own Draw. Each
+    // run ends where the batch that fills it meets another kind (or another
+    // texture): one pass over the particles.
     const std::size_t count = Particles.size();
     std::size_t i = 0;
     while (i < count) {
-        const KvCParticule &first = Particles[i];
-        std::size_t end = i + 1;
-        if (first.ParticleType == 3) {
-            while (end < count && Particles[end].ParticleType == 3 &&
-                   Particles[end].TextureId == first.TextureId)
-                ++end;
-            DrawBillboardRun(i, end);
-        } else if (first.ParticleType == 2) {
-            while (end < count && Particles[end].ParticleType == 2)
-                ++end;
-            DrawStreakRun(i, end);
+        const int type = Particles[i].ParticleType;
+        if (type == 3) {
+            i = DrawBillboardRun(i);
+        } else if (type == 2) {
+            i = DrawStreakRun(i);
         } else {
             Particles[i].Draw();
+            ++i;
         }
-        i = end;
     }
 }
 
-void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
+std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
 {
     // The billboard's right and up vectors are rows of the model-view
     // rotation, which a translation leaves alone: one read serves the run.
@@ -161,15 +157,23 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
     const KvCVec3D right(m[0], m[4], m[8]);
     const KvCVec3D up(m[1], m[5], m[9]);
 
+    const int texture = Particles[first].TextureId;
     AttribScope scope;
-    KvCParticule::SetBillboardState(Particles[first].TextureId);
+    KvCParticule::SetBillboardState(texture);
     QuadScratch.resize(BatchParticles * 4);
+    const std::size_t count = Particles.size();
+    const KvCParticule *particles = Particles.data();
     std::size_t i = first;
-    while (i < last) {
+    bool more = true;
+    while (more) {
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
-        for (; i < last && quads < BatchParticles; ++i) {
-            const KvCParticule &p = Particles[i];
+        for (; quads < BatchParticles; ++i) {
+            if (i == count || particles[i].ParticleType != 3 || particles[i].TextureId != texture) {
+                more = false;
+                break;
+            }
+            const KvCParticule &p = particles[i];
             if (!p.IsDrawable())
                 continue;
             // The path point is worked out here from the particle's own
@@ -197,19 +201,27 @@ void KvCSystemeParticule::DrawBillboardRun(std::size_t first, std::size_t last)
         glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
     }
+    return i;
 }
 
-void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
+std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first)
 {
     AttribScope scope;
     KvCParticule::SetStreakState();
     LineScratch.resize(BatchParticles * 2);
+    const std::size_t count = Particles.size();
+    const KvCParticule *particles = Particles.data();
     std::size_t i = first;
-    while (i < last) {
+    bool more = true;
+    while (more) {
         LineVertex *out = LineScratch.data();
         std::size_t lines = 0;
-        for (; i < last && lines < BatchParticles; ++i) {
-            const KvCParticule &p = Particles[i];
+        for (; lines < BatchParticles; ++i) {
+            if (i == count || particles[i].ParticleType != 2) {
+                more = false;
+                break;
+            }
+            const KvCParticule &p = particles[i];
             if (!p.IsDrawable())
                 continue;
             KvCVec3D p0;
@@ -233,6 +245,7 @@ void KvCSystemeParticule::DrawStreakRun(std::size_t first, std::size_t last)
         glInterleavedArrays(GL_C4UB_V3F, 0, LineScratch.data());
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines * 2));
     }
+    return i;
 }
 
 void KvCSystemeParticule::AgeParticles()
@@ -304,8 +317,10 @@ void KvCSystemeParticule::EmitParticles()
     // then a larger array (both move every particle once), at most once per
     // tick, and never past what the effect can hold: the spare room of a
     // plain doubling would be memory that no particle ever uses.
-    const std::uint64_t births =
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(EmissionRate)), limit - alive);
+    const double wanted = std::ceil(static_cast<double>(EmissionRate));  // 2.5 emits 3
+    const std::uint64_t births = wanted >= static_cast<double>(limit - alive)
+                                     ? limit - alive
+                                     : static_cast<std::uint64_t>(wanted);
     std::size_t need = Particles.size() + static_cast<std::size_t>(births);
     if (need > Particles.capacity() && Dead.Retired > 0) {
         DropRetired();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "capture.h"
 #include "kvexception.h"
@@ -246,6 +247,20 @@ TEST(KvCSystemeParticule, FractionalRateRoundsUp)
     s.EmissionRate = 2.5f;
     s.Simulate();
     EXPECT_EQ(s.GetParticles().size(), 3u);
+}
+
+TEST(KvCSystemeParticule, AnEndlessRateStopsAtTheLimit)
+{
+    KvCRandom::Seed(1);
+    TestSystem s;
+    s.EmissionRate = std::numeric_limits<float>::infinity();
+    s.SetMaxParticule(5);
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles().size(), 5u);
+    s.EmissionRate = std::numeric_limits<float>::quiet_NaN();
+    s.SetMaxParticule(50);
+    s.Simulate();
+    EXPECT_EQ(s.GetParticleCount(), 5u);  // NaN emits nothing
 }
 
 TEST(KvCSystemeParticule, RemovingADeadParticleSkipsNone)
