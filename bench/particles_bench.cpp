@@ -1,115 +1,223 @@
-// Particle engine speed and memory at the heaviest setting the editor offers:
-// up to 10 000 live billboards, lives of 1 to 1000 ticks, 100 emitted per tick.
-// Prints the live particles, ticks per second, nanoseconds per particle and
-// tick, and peak memory against the trajectory payload. Run it directly:
+// Particle engine speed and memory (Google Benchmark). Run it directly:
 //     build/bench/korvane_particles_bench
+// and it prints the machine's load before and after, every benchmark, and at
+// the end the ratios of figures measured in this same run.
+//
+// - Simulation (age, drop the dead, emit) at 1 000 to 1 000 000 live
+//   particles, lives of 1 to 1000 ticks, at the cap; beside it the same
+//   effect with its dead dropped every tick (what keeping the array exactly
+//   "live, oldest first" after every tick costs) and a bare walk that reads
+//   one field of every particle (the floor of any tick).
+// - Peak memory of those effects, each built in a child process without a
+//   GL context: the peak resident size and the bytes per live particle,
+//   for lives of 1 to 1000 ticks and of 20 000 to 30 000.
+// - Drawing at 16 x 16: the editor's scene with its 10 000 particles mostly
+//   off screen (drawing + simulation, and particle by particle), and a
+//   heavy on-screen effect (10 000 glow sprites in a 4 x 2 x 4 cube, no
+//   velocity) against the driver alone drawing the same quads from one
+//   prepared vertex array, frame for frame (and the editor's scene likewise).
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "editorstartvalues.h"
 #include "headlessgl.h"
+#include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "tools/kvcimageloader.h"
 
 namespace {
 
 constexpr int Viewport = 16;
-constexpr int WarmUpTicks = 2000;  // twice the longest life: the effect is at its cap
+constexpr int WarmUpTicks = 1500;  // past the longest life once the cap is reached
 
-// The editor's start values, then the heaviest life, rate and limit its rows
-// allow, run until the effect sits at its cap.
-void StartAtCap(KvCSystemeParticule &system)
+// Reaches the particles' array (the bare walk and the baseline quads).
+class BenchSystem : public KvCSystemeParticule {
+public:
+    using KvCSystemeParticule::Particles;
+};
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The editor's start values, then lives of minLife to maxLife, a limit of
+// `cap` and enough emitted per tick to reach it, run `ticks` ticks.
+void StartAtCap(KvCSystemeParticule &system, int cap, int minLife = 1, int maxLife = 1000,
+                int ticks = WarmUpTicks)
 {
     KvCRandom::Seed(1);
     ApplyEditorStartValues(system);
-    system.SetMinLifeSpan(1);
-    system.SetMaxLifeSpan(1000);
-    system.SetEmissionRate(100);
-    system.SetMaxParticule(10000);
-    for (int i = 0; i < WarmUpTicks; ++i)
+    system.SetMinLifeSpan(minLife);
+    system.SetMaxLifeSpan(maxLife);
+    system.SetEmissionRate(std::max(100, cap / 100));
+    system.SetMaxParticule(cap);
+    for (int i = 0; i < ticks; ++i)
         system.Simulate();
 }
 
-double MaxRssMiB()
+// The effect at its cap, warmed up once for the three simulation figures
+// of one size (Google Benchmark calls a benchmark more than once).
+BenchSystem &WarmSystem(int cap)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    static int s_cap = 0;
+    static std::unique_ptr<BenchSystem> s_system;
+    if (!s_system || s_cap != cap) {
+        s_system.reset();
+        s_system = std::make_unique<BenchSystem>();
+        StartAtCap(*s_system, cap);
+        s_cap = cap;
+    }
+    return *s_system;
 }
 
-// Bytes held by the live particles' trajectories: the effect's real payload.
-double PayloadMiB(const KvCSystemeParticule &system)
+void SimulationCounters(benchmark::State &state, double particleTicks, double wallSeconds)
 {
-    double bytes = 0.0;
-    for (const KvCParticule &p : system.GetParticles())
-        bytes += static_cast<double>(p.Trajectory.size() * sizeof(KvCVec3D));
-    return bytes / (1024.0 * 1024.0);
-}
-
-// Resident memory before any effect is built, the GL context included: the
-// constant that the effect's peak is measured against.
-double g_baseMiB = 0.0;
-
-void Report(benchmark::State &state, double particleTicks, const KvCSystemeParticule &system)
-{
-    const double ticks = static_cast<double>(state.iterations());
-    state.counters["particles"] = particleTicks / ticks;
-    state.counters["ticks/s"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+    state.counters["particles"] = particleTicks / static_cast<double>(state.iterations());
+    // CPU time of the thread (the benchmark's own time): less touched by
+    // other jobs than the wall clock, which is given beside it.
     state.counters["ns/particle/tick"] = benchmark::Counter(
         particleTicks * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    const double peak = MaxRssMiB();
-    const double payload = PayloadMiB(system);
-    state.counters["peak_MiB"] = peak;
-    state.counters["base_MiB"] = g_baseMiB;
-    state.counters["payload_MiB"] = payload;
-    state.counters["(peak-base)/payload"] = payload > 0.0 ? (peak - g_baseMiB) / payload : 0.0;
+    state.counters["wall ns/particle/tick"] = wallSeconds * 1e9 / particleTicks;
 }
 
-// The simulation alone (age, remove, emit), as the editor's timer runs it.
+// The simulation alone, as the editor's timer runs it between frames.
 void BM_Simulation(benchmark::State &state)
 {
-    KvCSystemeParticule system;
-    StartAtCap(system);
+    KvCSystemeParticule &system = WarmSystem(static_cast<int>(state.range(0)));
     double particleTicks = 0.0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        particleTicks += static_cast<double>(system.GetParticles().size());
+        particleTicks += static_cast<double>(system.GetParticleCount());
         system.Simulate();
     }
-    Report(state, particleTicks, system);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    SimulationCounters(state, particleTicks, wall.count());
 }
 
-// A small texture standing in for the editor's twirl.bmp.
-GLuint MakeTexture()
+// The same with the dead dropped at every tick (asking for the particles
+// drops them): each death shifts every particle behind it, as ticks once did.
+void BM_SimulationDroppingEveryTick(benchmark::State &state)
 {
-    std::vector<unsigned char> pixels(32 * 32 * 3);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
-            const unsigned char v = static_cast<unsigned char>(d < 256 ? 255 - d : 0);
-            for (int c = 0; c < 3; ++c)
-                pixels[(y * 32 + x) * 3 + c] = v;
-        }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, 32, 32, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return texture;
+    KvCSystemeParticule &system = WarmSystem(static_cast<int>(state.range(0)));
+    double particleTicks = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        particleTicks += static_cast<double>(system.GetParticleCount());
+        system.Simulate();
+        benchmark::DoNotOptimize(system.GetParticles().data());
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    SimulationCounters(state, particleTicks, wall.count());
 }
 
-// Made before the first benchmark, kept to the end of the process.
+// The floor: one pass reading the life of every particle, nothing else.
+void BM_WalkOnly(benchmark::State &state)
+{
+    BenchSystem &system = WarmSystem(static_cast<int>(state.range(0)));
+    (void)system.GetParticles();  // the dead dropped: live particles only
+    double particleTicks = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        long long sum = 0;
+        for (const KvCParticule &p : system.Particles)
+            sum += p.RemainingLife;
+        benchmark::DoNotOptimize(sum);
+        particleTicks += static_cast<double>(system.Particles.size());
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    SimulationCounters(state, particleTicks, wall.count());
+}
+
+// "VmRSS" or "VmHWM" of this process, in bytes.
+double StatusBytes(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) * 1024.0;
+    }
+    return 0.0;
+}
+
+// Builds the effect in a child process (a fresh peak, no GL context) and
+// reports its resident size at start, its peak, its size at the end and
+// the live particles.
+void BM_PeakMemory(benchmark::State &state)
+{
+    const int cap = static_cast<int>(state.range(0));
+    const int minLife = static_cast<int>(state.range(1));
+    const int maxLife = static_cast<int>(state.range(2));
+    double figures[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            double out[4];
+            out[0] = StatusBytes("VmRSS");
+            {
+                KvCSystemeParticule system;
+                // Long lives: run until the cap is reached and a while after.
+                StartAtCap(system, cap, minLife, maxLife, maxLife > WarmUpTicks ? 300 : WarmUpTicks);
+                out[1] = StatusBytes("VmHWM");
+                out[2] = StatusBytes("VmRSS");
+                out[3] = static_cast<double>(system.GetParticleCount());
+            }
+            const ssize_t written = write(pipeEnds[1], out, sizeof out);
+            _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        const ssize_t got = read(pipeEnds[0], figures, sizeof figures);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof figures) || status != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+    }
+    const double mib = 1024.0 * 1024.0;
+    state.counters["particles"] = figures[3];
+    state.counters["start_MiB"] = figures[0] / mib;
+    state.counters["peak_MiB"] = figures[1] / mib;
+    state.counters["peak_MB"] = figures[1] / 1e6;
+    state.counters["peak B/particle"] = (figures[1] - figures[0]) / figures[3];
+    state.counters["end B/particle"] = (figures[2] - figures[0]) / figures[3];
+}
+
+// Made by the first drawing benchmark, kept to the end of the process (after
+// the memory benchmarks, whose children have no GL context).
 Korvane::HeadlessGlContext *g_context = nullptr;
 
 // The editor's preview state, projection and camera on a 16 x 16 frame.
 Korvane::HeadlessGlContext *PreviewContext(benchmark::State &state)
 {
+    if (!g_context)
+        g_context = new Korvane::HeadlessGlContext(Viewport, Viewport);
     if (!g_context->IsValid()) {
         state.SkipWithError(g_context->Error().c_str());
         return nullptr;
@@ -142,23 +250,69 @@ void BeginFrame()
     glDisable(GL_TEXTURE_2D);
 }
 
+// A small texture standing in for the editor's twirl.bmp.
+GLuint MakeTexture()
+{
+    std::vector<unsigned char> pixels(32 * 32 * 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            const unsigned char v = static_cast<unsigned char>(d < 256 ? 255 - d : 0);
+            for (int c = 0; c < 3; ++c)
+                pixels[(y * 32 + x) * 3 + c] = v;
+        }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, 32, 32, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+// Data/Textures/glow.bmp as the editor uploads a texture; 0 when unreadable.
+GLuint LoadGlowTexture()
+{
+    KvCImageLoader image;
+    try {
+        // The loader adds the extension itself.
+        if (!image.LoadBMP(std::string(KORVANE_SOURCE_DIR) + "/Data/Textures/glow"))
+            return 0;
+    } catch (const KvCException &) {
+        return 0;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 image.data.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
 // One whole tick as the preview runs it: drawing (batched) plus simulation,
-// with the frame finished by the renderer.
+// with the frame finished by the renderer. The editor's scene: most of the
+// fountain's particles have flown out of the 16 x 16 frame.
 void BM_DrawAndSimulation(benchmark::State &state)
 {
     if (!PreviewContext(state))
         return;
     KvCSystemeParticule system;
     system.TextureId = static_cast<int>(MakeTexture());
-    StartAtCap(system);
+    StartAtCap(system, 10000, 1, 1000, 2000);
     double particleTicks = 0.0;
     for (auto _ : state) {
-        particleTicks += static_cast<double>(system.GetParticles().size());
+        particleTicks += static_cast<double>(system.GetParticleCount());
         BeginFrame();
         system.Draw();
         glFinish();
     }
-    Report(state, particleTicks, system);
+    state.counters["particles"] = particleTicks / static_cast<double>(state.iterations());
+    state.counters["ns/particle/tick"] = benchmark::Counter(
+        particleTicks * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // For comparison: the same frame drawn particle by particle, each with its
@@ -169,7 +323,7 @@ void BM_DrawParticleByParticle(benchmark::State &state)
         return;
     KvCSystemeParticule system;
     system.TextureId = static_cast<int>(MakeTexture());
-    StartAtCap(system);
+    StartAtCap(system, 10000, 1, 1000, 2000);
     std::vector<KvCParticule> particles = system.GetParticles();
     double particleDraws = 0.0;
     for (auto _ : state) {
@@ -184,22 +338,222 @@ void BM_DrawParticleByParticle(benchmark::State &state)
         particleDraws * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// One vertex as the engine's batches give them (GL_T2F_C4UB_V3F).
+struct QuadVertex {
+    float s, t;
+    unsigned char rgba[4];
+    float x, y, z;
+};
+
+// The quads the system draws this frame, made with the particle's own
+// arithmetic, in its order: what the driver alone would be handed.
+std::vector<QuadVertex> PrepareQuads(const BenchSystem &system)
+{
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const KvCVec3D right(m[0], m[4], m[8]);
+    const KvCVec3D up(m[1], m[5], m[9]);
+    std::vector<QuadVertex> quads;
+    for (const KvCParticule &p : system.Particles) {
+        if (!p.IsDrawable())
+            continue;
+        const KvCVec3D t = p.GetTrajectoryPosition();
+        KvCVec3D c[4];
+        p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
+        QuadVertex v;
+        p.GetColourBytes(v.rgba);
+        for (int k = 0; k < 4; ++k) {
+            const KvCVec3D at = t + c[k];
+            v.s = KvCParticule::BillboardTexture[k][0];
+            v.t = KvCParticule::BillboardTexture[k][1];
+            v.x = at.x;
+            v.y = at.y;
+            v.z = at.z;
+            quads.push_back(v);
+        }
+    }
+    return quads;
+}
+
+void DrawPreparedQuads(const std::vector<QuadVertex> &quads, int texture)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    KvCParticule::SetBillboardState(texture);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, quads.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+std::vector<unsigned char> FramePixels()
+{
+    std::vector<unsigned char> pixels(Viewport * Viewport * 4);
+    glReadPixels(0, 0, Viewport, Viewport, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// An effect against the driver alone, frame for frame in the same loop so
+// that both see the same load: the engine draws its paused effect (a tick
+// that neither ages nor emits), the driver draws the same quads from one
+// vertex array prepared beforehand. Argument 1: the heavy on-screen effect,
+// 10 000 glow sprites in a 4 x 2 x 4 cube without velocity; argument 0:
+// the editor's scene of BM_DrawAndSimulation, its sprites mostly off screen.
+void BM_DrawAgainstDriver(benchmark::State &state)
+{
+    if (!PreviewContext(state))
+        return;
+    const bool onScreen = state.range(0) == 1;
+    BenchSystem system;
+    if (onScreen) {
+        KvCRandom::Seed(1);
+        ApplyEditorStartValues(system);
+        system.SetTypeEmmeteur(4);  // cube
+        system.SetPoint1X(-2.0f);
+        system.SetPoint1Y(-1.0f);
+        system.SetPoint1Z(-2.0f);
+        system.SetPoint2X(2.0f);
+        system.SetPoint2Y(1.0f);
+        system.SetPoint2Z(2.0f);
+        system.SetMaxVelocityY(0.0f);  // no velocity at all
+        system.SetMinLifeSpan(1);
+        system.SetMaxLifeSpan(1000);
+        system.SetEmissionRate(100);
+        system.SetMaxParticule(10000);
+        const GLuint glow = LoadGlowTexture();
+        if (glow == 0) {
+            state.SkipWithError("cannot read Data/Textures/glow.bmp");
+            return;
+        }
+        system.TextureId = static_cast<int>(glow);
+        for (int i = 0; i < 2000; ++i)
+            system.Simulate();
+    } else {
+        system.TextureId = static_cast<int>(MakeTexture());
+        StartAtCap(system, 10000, 1, 1000, 2000);
+    }
+    system.Pause();
+    state.SetLabel(onScreen ? "on screen" : "editor's scene, mostly off screen");
+
+    BeginFrame();
+    const std::vector<QuadVertex> quads = PrepareQuads(system);
+    // Both draw the same picture.
+    system.Draw();
+    const std::vector<unsigned char> engine = FramePixels();
+    BeginFrame();
+    DrawPreparedQuads(quads, system.TextureId);
+    const std::vector<unsigned char> driver = FramePixels();
+    int differing = 0, lit = 0;
+    for (std::size_t i = 0; i < engine.size(); i += 4) {
+        differing += std::memcmp(&engine[i], &driver[i], 3) != 0;
+        lit += engine[i] + engine[i + 1] + engine[i + 2] > 0;
+    }
+
+    double engineSeconds = 0.0, driverSeconds = 0.0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        BeginFrame();
+        system.Draw();
+        glFinish();
+        auto t1 = std::chrono::steady_clock::now();
+        BeginFrame();
+        DrawPreparedQuads(quads, system.TextureId);
+        glFinish();
+        auto t2 = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        driverSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["particles"] = static_cast<double>(quads.size() / 4);
+    state.counters["lit pixels"] = lit;
+    state.counters["differing pixels"] = differing;
+    state.counters["engine us/frame"] = engineSeconds / frames * 1e6;
+    state.counters["driver us/frame"] = driverSeconds / frames * 1e6;
+    state.counters["engine/driver"] = engineSeconds / driverSeconds;
+}
+
+// Keeps every run's figures for the ratios printed at the end.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const auto found = run.counters.find("ns/particle/tick");
+            if (found != run.counters.end())
+                m_nsPerParticle[run.benchmark_name()] = found->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // "BM_Simulation/10000" over "BM_WalkOnly/10000" and the like.
+    void PrintRatios() const
+    {
+        std::printf("\nRatios measured in this run (CPU time per particle and tick):\n");
+        for (const auto &[name, ns] : m_nsPerParticle) {
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos || name.rfind("BM_Simulation/", 0) != 0)
+                continue;
+            const std::string arg = name.substr(slash);
+            const auto walk = m_nsPerParticle.find("BM_WalkOnly" + arg);
+            const auto dropping = m_nsPerParticle.find("BM_SimulationDroppingEveryTick" + arg);
+            std::printf("  %-28s %7.2f ns", name.c_str(), ns);
+            if (walk != m_nsPerParticle.end())
+                std::printf("   %5.2f x the bare walk", ns / walk->second);
+            if (dropping != m_nsPerParticle.end())
+                std::printf("   dropping the dead every tick costs %5.2f x", dropping->second / ns);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, double> m_nsPerParticle;
+};
+
 }  // namespace
 
-// Wall-clock time: the renderer draws on threads of its own, which the
-// process's CPU time of the calling thread would leave out.
-BENCHMARK(BM_Simulation)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// The memory figures first: their child processes are made before any GL context.
+BENCHMARK(BM_PeakMemory)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {1}, {1000}})
+    ->Args({100000, 20000, 30000})
+    ->Args({1000000, 20000, 30000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Wall-clock time: the renderer draws on threads of its own, which the CPU
+// time of the calling thread would leave out.
 BENCHMARK(BM_DrawAndSimulation)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_DrawParticleByParticle)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_DrawAgainstDriver)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    g_context = new Korvane::HeadlessGlContext(Viewport, Viewport);
-    g_baseMiB = MaxRssMiB();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // The three simulation figures of one size run one after the other, on
+    // one warmed-up effect.
+    for (int cap : {1000, 10000, 100000, 1000000}) {
+        const bool huge = cap >= 1000000;
+        auto *simulation = benchmark::RegisterBenchmark("BM_Simulation", BM_Simulation);
+        auto *dropping = benchmark::RegisterBenchmark("BM_SimulationDroppingEveryTick",
+                                                      BM_SimulationDroppingEveryTick);
+        auto *walk = benchmark::RegisterBenchmark("BM_WalkOnly", BM_WalkOnly);
+        for (auto *b : {simulation, dropping, walk})
+            b->Arg(cap)->Unit(benchmark::kMillisecond);
+        if (huge) {
+            simulation->Iterations(100);
+            dropping->Iterations(10);
+            walk->Iterations(100);
+        } else {
+            simulation->MinTime(2.0);
+            dropping->MinTime(2.0);
+            walk->MinTime(1.0);
+        }
+    }
+    std::printf("load before: %s\n", LoadAverage().c_str());
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::printf("load after: %s\n", LoadAverage().c_str());
     benchmark::Shutdown();
     return 0;
 }
