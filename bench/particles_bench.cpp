@@ -493,9 +493,10 @@ public:
             const std::size_t slash = name.find('/');
             if (slash == std::string::npos || name.rfind("BM_Simulation/", 0) != 0)
                 continue;
-            const std::string arg = name.substr(slash);
-            const auto walk = m_nsPerParticle.find("BM_WalkOnly" + arg);
-            const auto dropping = m_nsPerParticle.find("BM_SimulationDroppingEveryTick" + arg);
+            // "/10000" of "BM_Simulation/10000/min_time:2.000".
+            const std::string arg = name.substr(slash, name.find('/', slash + 1) - slash);
+            const auto walk = Find("BM_WalkOnly" + arg + "/");
+            const auto dropping = Find("BM_SimulationDroppingEveryTick" + arg + "/");
             std::printf("  %-28s %7.2f ns", name.c_str(), ns);
             if (walk != m_nsPerParticle.end())
                 std::printf("   %5.2f x the bare walk", ns / walk->second);
@@ -506,6 +507,15 @@ public:
     }
 
 private:
+    // The figure of the run whose name starts with prefix.
+    std::map<std::string, double>::const_iterator Find(const std::string &prefix) const
+    {
+        const auto found = m_nsPerParticle.lower_bound(prefix);
+        if (found != m_nsPerParticle.end() && found->first.rfind(prefix, 0) == 0)
+            return found;
+        return m_nsPerParticle.end();
+    }
+
     std::map<std::string, double> m_nsPerParticle;
 };
 
