@@ -226,14 +226,16 @@ private:
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.
     void DropRetired() const;
+    // Draws a new particle's properties from the ranges, in the generator's order.
+    void BuildParticle(KvCParticule &particle);
     // The most particles the array should hold for the present parameters:
     // the most alive at once, with room for the dead waiting to be dropped.
     std::size_t ParticleRoom() const;
 
     // The dead still in Particles: those below index Aged (the particles the
     // last ageing walked) whose life is 0 or less, Retired of them. They go
-    // when they would fill a sixteenth of the array, when the room they take
-    // is wanted for new particles, or when anything asks for the particles.
+    // when they would fill an eighth of the array, when the room they take is
+    // wanted for new particles, or when anything asks for the particles.
     struct DeadParticles {
         std::size_t Retired = 0;
         std::size_t Aged = 0;

@@ -17,9 +17,9 @@ struct KvParticuleFileValues;
 
 // Bytes one live particle may cost at most. The particle object (296 bytes on
 // x86-64) sits in the system's array, which holds places for the most
-// particles alive and a sixteenth more (for the dead that wait), and which,
-// at the moment it grows, has its old places too: at worst twice that room,
-// 2 x 16/15 x 296 = 632 bytes per particle. Each particle also holds its type
+// particles alive and an eighth of the array more (for the dead that wait),
+// and which, at the moment it grows, has its old places too: at worst twice
+// that room, 2 x 8/7 x 296 = 677 bytes per particle. Each particle also holds its type
 // text on the heap (32 bytes); its path needs no heap (one append: the values
 // of a formula). Measured, with every byte of the heap counted, by
 // tests/object/kvparticulebudget_memory_test.cpp, which fails if reality ever

@@ -271,9 +271,9 @@ void KvCSystemeParticule::AgeParticles()
     }
     Dead.Aged = count;
     Dead.Retired = retired;
-    // The dead are dropped in one stable pass once they are a sixteenth of
-    // the array: each survivor then moves once per many deaths, not once per tick.
-    if (retired > count / 16)
+    // The dead are dropped in one stable pass once they are an eighth of the
+    // array: each survivor then moves once per many deaths, not once per tick.
+    if (retired > count / 8)
         DropRetired();
 }
 
@@ -302,8 +302,8 @@ std::size_t KvCSystemeParticule::ParticleRoom() const
 {
     const std::uint64_t most =
         ParticuleMostAlive(EmissionRate, MaxParticule, MinLifeSpan, MaxLifeSpan);
-    // Room for the dead that may wait in the array: up to a sixteenth of it.
-    return static_cast<std::size_t>(most + most / 15 + 1);
+    // Room for the dead that may wait in the array: up to an eighth of it.
+    return static_cast<std::size_t>(most + most / 7 + 1);
 }
 
 void KvCSystemeParticule::EmitParticles()
@@ -392,9 +392,21 @@ void KvCSystemeParticule::CreateNewParticle()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::CreateNewParticle()");
     // A copy of a default particle is a default particle, made without
-    // building the type texts of its three classes again.
+    // building the type texts of its three classes again; it is built where
+    // it will stay, at the end of the array, and taken back if anything throws.
     static const KvCParticule defaultParticle;
-    KvCParticule particle(defaultParticle);
+    Particles.push_back(defaultParticle);
+    try {
+        BuildParticle(Particles.back());
+    } catch (...) {
+        Particles.pop_back();
+        throw;
+    }
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::BuildParticle(KvCParticule &particle)
+{
     KvCRandom random;
     particle.SetTextureId(TextureId);
     particle.SetParticuleType(ParticleType);
@@ -423,8 +435,6 @@ void KvCSystemeParticule::CreateNewParticle()
     v.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
     particle.SetGravity(v);
     particle.PrecalculeParticuleTrajectory(0, particle.GetLife());
-    Particles.push_back(std::move(particle));
-    KV_GUARD_END;
 }
 
 void KvCSystemeParticule::CalculateEmitPosition()

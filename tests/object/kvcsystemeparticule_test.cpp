@@ -375,7 +375,7 @@ TEST(KvCSystemeParticule, DeadLeftBehindForAWhileAreNeverSeen)
 
 TEST(KvCSystemeParticule, TheArrayNeverGrowsPastWhatTheEffectCanHold)
 {
-    // At the cap the array keeps a sixteenth more places, for the dead that
+    // At the cap the array keeps an eighth more places, for the dead that
     // wait, and no doubling's spare room.
     for (int limit : {100, 1000, 4097, 10000}) {
         SCOPED_TRACE(limit);
@@ -389,7 +389,7 @@ TEST(KvCSystemeParticule, TheArrayNeverGrowsPastWhatTheEffectCanHold)
         for (int tick = 0; tick < 300; ++tick)
             s.Simulate();
         EXPECT_EQ(s.GetParticleCount(), static_cast<std::size_t>(limit));
-        EXPECT_LE(s.GetParticles().capacity(), static_cast<std::size_t>(limit + limit / 15 + 1));
+        EXPECT_LE(s.GetParticles().capacity(), static_cast<std::size_t>(limit + limit / 7 + 1));
     }
 }
 

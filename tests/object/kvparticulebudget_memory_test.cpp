@@ -183,8 +183,9 @@ TEST(KvParticuleBudgetMemory, TheGuardsFigureCoversTheArrayAndTheHeapOfEachParti
     std::printf("particle object %zu bytes, heap per particle %.1f bytes\n", sizeof(KvCParticule),
                 heapEach);
     // The array's worst moment: the old array (up to the room) and the new
-    // one (the room) at once, the room being the most alive and a sixteenth.
-    EXPECT_LE((2.0 * 16.0 / 15.0) * sizeof(KvCParticule) + heapEach,
+    // one (the room) at once, the room being the most alive and a seventh
+    // of them (an eighth of the array).
+    EXPECT_LE((2.0 * 8.0 / 7.0) * sizeof(KvCParticule) + heapEach,
               static_cast<double>(KvParticuleBytesEach));
     EXPECT_GT(heapEach, 0.0);
     // At its cap the effect keeps well under 400 bytes a particle.
