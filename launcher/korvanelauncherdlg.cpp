@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <csignal>
+
 namespace {
 
 const char *const MessageTitle = "KorvaneLauncher";
@@ -229,7 +231,13 @@ void CKorvaneLauncherDlg::StartProgram(const QString &sName)
     QProcess process;
     process.setProgram(sPath);
     process.setArguments({});
-    if (!process.startDetached()) {
+    // The launcher ignores SIGXFSZ for its own saves; a started program gets
+    // the signal's usual action, as from a shell (an ignored signal would
+    // pass on to it).
+    const auto launcherAction = std::signal(SIGXFSZ, SIG_DFL);
+    const bool bStarted = process.startDetached();
+    std::signal(SIGXFSZ, launcherAction);
+    if (!bStarted) {
         ShowMessage(QLatin1String(MessageTitle),
                     tr("Cannot start %1 (%2):\n%3")
                         .arg(sName, QDir::toNativeSeparators(sPath), process.errorString()));

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,10 @@ bool DisplayAnswers()
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit (ulimit -f) a write beyond it fails and is
+    // reported, instead of SIGXFSZ ending the editor and its unsaved work;
+    // Mesa's shader cache alone can go past a small limit.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!DisplayAnswers()) {
         std::fprintf(stderr, "pyrelab: no display to open a window on (DISPLAY is %s)\n",
                      std::getenv("DISPLAY") ? "set but does not answer" : "not set");

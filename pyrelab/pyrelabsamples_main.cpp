@@ -1,6 +1,7 @@
 // pyrelab-samples DATA: writes the sample effects (fire, smoke, snow,
 // fountain, spiral) as .part files into DATA/ParticuleSystem through the
 // engine's writer, and their texture into DATA/Textures/glow.bmp.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A write beyond a file-size limit fails with a message, as in the tools.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DATA-FOLDER\n", argv[0]);
         return 2;

@@ -467,14 +467,20 @@ void KorvaneLauncherTest::startsAProgramBesideTheLauncher()
     dlg.SetConfigFolder(m_pTemp->path());
     ShowAndWait(dlg);
     Control(dlg, button)->setEnabled(true);
+    // As in korvane-launcher, whose main ignores SIGXFSZ.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    const bool bStillIgnored = std::signal(SIGXFSZ, previous) == SIG_IGN;
     const QList<QByteArray> lines = ReadAll(sMarker).split('\n');
     QCOMPARE(lines.value(0), QFile::encodeName(QDir(sOwn).filePath(program)));
     // It runs in the launcher's working directory, where the editor looks
     // for "../Data/Textures/".
     QCOMPARE(lines.value(1), QFile::encodeName(QDir::currentPath()));
+    // The launcher's own choice for the signal is not passed on.
+    QCOMPARE(lines.value(2), QByteArray("SIGXFSZ default"));
+    QVERIFY(bStillIgnored);
     QVERIFY(dlg.m_Messages.isEmpty());
 
     // Detached: no process object is kept, and the dialog goes on working.

@@ -226,6 +226,38 @@ TEST_F(PyrelabRender, MissingTextureIsAWarning)
     EXPECT_TRUE(Exists("x.png"));
 }
 
+TEST_F(PyrelabRender, AFileSizeLimitFailsTheSaveWithAMessage)
+{
+    {
+        std::ofstream(m_dir / "x.png") << "last week's picture";
+    }
+    // prlimit sets `ulimit -f` for the renderer alone. A fresh shader cache
+    // makes Mesa grow its index file beyond the limit too.
+    const ProgramRun run = KvTest::RunProgram(
+        "/usr/bin/prlimit",
+        {"--fsize=32", PYRELAB_RENDER, "--ticks", "3", "--size", "32x32", "--data", DataDir,
+         "--out", "x.png"},
+        m_dir.Path(), {"XDG_CACHE_HOME=" + (m_dir / "cache")});
+    EXPECT_EQ(run.exitCode, 1) << "-1: ended by a signal\n" << run.err;
+    EXPECT_NE(run.err.find("pyrelab-render: cannot write x.png: File too large"), std::string::npos)
+        << run.err;
+    std::ifstream picture(m_dir / "x.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), "last week's picture");
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir.Path()))
+        EXPECT_TRUE(entry.path().filename() == "x.png" || entry.path().filename() == "cache")
+            << entry.path();
+}
+
+TEST_F(PyrelabRender, StandardOutputCutByAFileSizeLimitIsAFailure)
+{
+    // The manual page into a file that may not grow past 100 bytes.
+    const ProgramRun run = KvTest::RunProgram(
+        "/bin/sh", {"-c", "exec /usr/bin/prlimit --fsize=100 \"$0\" --help > help.txt", PYRELAB_RENDER},
+        m_dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "pyrelab-render: cannot write to the standard output\n");
+}
+
 // A .part file of the editor's start values with the given type and texture.
 void WriteStartValuesPart(const std::string &path, int type, const std::string &texture)
 {
