@@ -10,6 +10,7 @@
 #include "kvexception.h"
 #include "math/kvgldraw.h"
 #include "tools/kvcimageloader.h"
+#include "tools/kvsafetext.h"
 
 CGlView::CGlView()
     : m_fDistance(-10.0f), m_fRotX(45.0f), m_fRotY(45.0f), m_System(), m_nTexture(0),
@@ -109,7 +110,7 @@ bool CGlView::LoadTexture(const std::string &path)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
-        m_strError = "cannot read the bitmap " + path;
+        m_strError = "cannot read the bitmap " + Korvane::SafeText(path);
     }
     m_System.TextureId = static_cast<int>(m_nTexture);
     return loaded;

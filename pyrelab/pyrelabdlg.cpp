@@ -36,6 +36,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
 #include "pyrelabeffectfile.h"
+#include "safename.h"
 
 namespace {
 
@@ -674,7 +675,7 @@ void CPyrelabDlg::OnChangeTexture()
         // preview does not show would save a file that lies about it.
         ShowMessage(QLatin1String(ProgramName),
                     tr("The texture \"%1\" could not be read:\n%2")
-                        .arg(QDir::toNativeSeparators(sPath), sError),
+                        .arg(SafeName(QDir::toNativeSeparators(sPath)), sError),
                     QMessageBox::Warning);
         return;
     }
@@ -682,7 +683,7 @@ void CPyrelabDlg::OnChangeTexture()
     System().SetTextureName(sName.toStdString());
     ShowTextureThumbnail();
     Commit(before);
-    ShowMessage(QLatin1String(ProgramName), sName, QMessageBox::Information);
+    ShowMessage(QLatin1String(ProgramName), SafeName(sName), QMessageBox::Information);
 }
 
 QString CPyrelabDlg::DefaultEffectFolder() const
@@ -710,7 +711,7 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
     if (!WriteParticuleSystem(System(), QFile::encodeName(sPath).toStdString(), &error)) {
         ShowMessage(QLatin1String(ProgramName),
                     tr("The effect could not be saved to \"%1\":\n%2")
-                        .arg(QDir::toNativeSeparators(sPath), QString::fromStdString(error)),
+                        .arg(SafeName(QDir::toNativeSeparators(sPath)), QString::fromStdString(error)),
                     QMessageBox::Warning);
         return false;
     }
@@ -757,7 +758,7 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     if (!ReadEffectFile(sPath, System(), &sError)) {
         ShowMessage(QLatin1String(ProgramName),
                     tr("The effect \"%1\" could not be loaded:\n%2")
-                        .arg(QDir::toNativeSeparators(sPath), sError),
+                        .arg(SafeName(QDir::toNativeSeparators(sPath)), sError),
                     QMessageBox::Warning);
         return false;
     }
@@ -826,6 +827,8 @@ void CPyrelabDlg::ShowAbout()
 void CPyrelabDlg::ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, sTitle, sText, QMessageBox::Ok, this);
+    // Messages quote names from files: a name is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -21,6 +21,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "tools/kvsafetext.h"
 
 namespace Korvane {
 
@@ -62,7 +63,8 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
     }
     struct stat info;
     if (::stat(options.effectPath.c_str(), &info) != 0) {
-        error = "cannot open the effect file " + options.effectPath + ": " + std::strerror(errno);
+        error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
+                std::strerror(errno);
         return false;
     }
     // Parsed whole before anything is given to the system: a damaged file
@@ -113,10 +115,10 @@ void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::str
         err << Program << "warning: no data folder with Textures/ found (give --data DIR); "
             << "the sprites are drawn untextured\n";
     else if (path.empty())
-        err << Program << "warning: the texture name \"" << name
+        err << Program << "warning: the texture name \"" << Korvane::SafeText(name)
             << "\" is not a plain name; the sprites are drawn untextured\n";
     else
-        err << Program << "warning: cannot read the texture " << path
+        err << Program << "warning: cannot read the texture " << Korvane::SafeText(path)
             << " (a 24-bit BMP); the sprites are drawn untextured\n";
 }
 

@@ -10,6 +10,7 @@
 
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "tools/kvsafetext.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
@@ -103,7 +104,8 @@ bool KvCTexture::LoadFile(std::string FileName)
     SetName(FileName);
     UploadFormat upload;
     if (!loader->LoadImage(Folder + FileName) || !FormatFor(*loader, upload)) {
-        std::cout << "KvCTexture Exception::unable to load file " << FileName << std::endl;
+        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+                  << std::endl;
         return false;
     }
 
@@ -138,7 +140,8 @@ bool KvCTexture::LoadFile(std::string FileName)
     if (built != 0) {
         // An incomplete texture would draw as nothing while claiming success.
         glDeleteTextures(1, &id);
-        std::cout << "KvCTexture Exception::unable to load file " << FileName << std::endl;
+        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+                  << std::endl;
         return false;
     }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kvexception.h"
+#include "tools/kvsafetext.h"
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
 #include "object/kvcsystemeparticule.h"
@@ -339,14 +340,15 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
     try {
         text = ReadTaggedText(path);
     } catch (const KvCExpFileNotFound &) {
-        return fail("cannot open " + path);
+        return fail("cannot open " + Korvane::SafeText(path));
     } catch (const KvCExpFileReadError &) {
-        return fail("cannot read " + path);
+        return fail("cannot read " + Korvane::SafeText(path));
     }
     KvParticuleFileValues parsed;
     std::string missing;
     if (!ParseParticuleSystem(text, parsed, &missing))
-        return fail(path + " is not a particle-system file: it has no " + missing + " value");
+        return fail(Korvane::SafeText(path) + " is not a particle-system file: it has no " +
+                    missing + " value");
     if (ParticuleSystemTrajectoryBytes(parsed) > KvPartMaxTrajectoryBytes) {
         char figures[160];
         std::snprintf(figures, sizeof figures,
@@ -356,7 +358,7 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
                           : static_cast<double>(parsed.EmissionRate) *
                                 std::max(parsed.MaxLifeSpan, parsed.MinLifeSpan),
                       std::max(parsed.MaxLifeSpan, parsed.MinLifeSpan));
-        return fail(path + figures);
+        return fail(Korvane::SafeText(path) + figures);
     }
     ApplyParticuleSystem(parsed, system);
     if (values)

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <vector>
 
+#include "tools/kvsafetext.h"
+
 
 namespace Korvane {
 
@@ -197,7 +199,8 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
     };
     if (path.empty())
         return fail("no file name given");
-    const std::string &shown = path;
+    // The name as the user may be shown it (it may come from a file listing).
+    const std::string shown = SafeText(path);
 
     // Saving over a symbolic link updates the file it points to, as writing
     // into it would; only a dangling link is replaced itself.

@@ -177,6 +177,8 @@ private slots:
 
     void changeTextureLoadsAndNamesTheBitmap();
     void unreadableTextureKeepsTheOldOne();
+    void messagesShowOddFileNamesEscaped();
+    void messageBoxesShowNamesAsPlainText();
 
     void wheelOverThePreviewMovesTheCamera();
     void rightDragTurnsTheCamera();
@@ -1297,6 +1299,87 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
     QVERIFY(bIcon);
     QVERIFY(dlg.isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
+}
+
+// Whether a message holds a character a terminal or a text view acts on
+// (the line break between a message's parts aside).
+bool HoldsControlCharacters(const QString &sText)
+{
+    for (const QChar c : sText) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
+{
+    // Names as an archive might bring them: escape sequences, a carriage
+    // return, markup.
+    const QString sOdd = QString::fromUtf8("bro\x1b[2Jken\r<b>bold");
+    const QString sShown = QStringLiteral("bro\\x1b[2Jken\\r<b>bold");
+    QVERIFY(WriteAll(Path(sOdd + ".bmp"), QByteArray("BM not really a bitmap")));
+    QVERIFY(QFile::copy(QString::fromLatin1(CPyrelabDlg::DefaultTexturePath), Path(sOdd + "ok.bmp")));
+    QVERIFY(WriteAll(Path(sOdd + ".part"), QByteArray("<filetype>particulesystem<#filetype>\n")));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    dlg.m_sOpenAnswer = Path(sOdd + ".bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_sOpenAnswer = Path(sOdd + "ok.bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_sOpenAnswer = Path(sOdd + ".part");
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    dlg.m_sSaveAnswer = Path(sOdd + "/fire.part");
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+
+    const QStringList expected = {
+        "Pyrelab|The texture \"" + Path(sShown + ".bmp") + "\" could not be read:\n" +
+            "cannot read the bitmap " + Path(sShown + ".bmp"),
+        "Pyrelab|" + sShown + "ok.bmp",
+        "Pyrelab|The effect \"" + Path(sShown + ".part") + "\" could not be loaded:\n" +
+            Path(sShown + ".part") + " is not a particle-system file: it has no EmissionRate value",
+        "Pyrelab|The effect could not be saved to \"" + Path(sShown + "/fire.part") + "\":\n" +
+            "cannot save to " + Path(sShown + "/fire.part") + ": No such file or directory",
+    };
+    QCOMPARE(dlg.m_Messages, expected);
+    for (const QString &sMessage : dlg.m_Messages)
+        QVERIFY2(!HoldsControlCharacters(sMessage), qPrintable(sMessage));
+}
+
+void PyrelabDlgTest::messageBoxesShowNamesAsPlainText()
+{
+    // The editor's own message box, with only the file chooser answered.
+    class AnsweredDlg : public CPyrelabDlg {
+    public:
+        QString m_sOpenAnswer;
+
+    protected:
+        QString AskOpenFileName(const QString &, const QStringList &, const QString &) override
+        {
+            return m_sOpenAnswer;
+        }
+    };
+    const QString sMarkup = Path(QStringLiteral("<h1>big.bmp"));
+    QVERIFY(WriteAll(sMarkup, QByteArray("BM not really a bitmap")));
+    AnsweredDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = sMarkup;
+    Qt::TextFormat format = Qt::RichText;
+    QString sText;
+    QTimer::singleShot(100, [&] {
+        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!pBox)
+            return;
+        format = pBox->textFormat();
+        sText = pBox->text();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(sText.contains(sMarkup), qPrintable(sText));
 }
 
 QTEST_MAIN(PyrelabDlgTest)

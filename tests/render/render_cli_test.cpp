@@ -2,6 +2,7 @@
 // and the errors a user or a pipeline meets (exit codes and messages).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -320,6 +321,62 @@ TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
         } else {
             EXPECT_EQ(run.err, "");
         }
+    }
+}
+
+
+// Whether `text` holds a byte a terminal acts on, line ends aside: C0, DEL,
+// and C1 controls, raw or in UTF-8.
+bool HoldsControlBytes(const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F || (b >= 0x80 && b <= 0x9F && i == 0))
+            return true;
+        const auto before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+        // A byte 0x80..0x9F is a C1 control raw, or after 0xC2 in UTF-8.
+        if (b >= 0x80 && b <= 0x9F && (before < 0x80 || before == 0xC2))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(PyrelabRender, NamesFromFilesReachTheTerminalEscaped)
+{
+    std::filesystem::create_directories(m_dir / "Data/Textures");
+    const std::string longName(100000, 'n');
+    const struct {
+        const char *what;
+        std::string effect;   // file name of the effect
+        std::string texture;  // its Texture value; empty: a damaged file; "-": none
+        std::string shown;    // what the message must hold
+    } cases[] = {
+        {"texture name with ESC and CR", "esc.part", "glow\x1b[2J\x1b]0;owned\x07\rfire",
+         "Textures/glow\\x1b[2J\\x1b]0;owned\\x07\\rfire.bmp"},
+        {"texture name that leaves the folder", "leave.part", "../\x1b[31mred\x9b" "2J",
+         "\"../\\x1b[31mred\\x9b2J\""},
+        // The texture's path is cut: its folder, then the first of the name.
+        {"100 KB texture name", "long.part", longName, "nnnnnnnnnn\u2026 ("},
+        {"effect file name with ESC", "bad\x1b[2J\r.part", "", "bad\\x1b[2J\\r.part is not"},
+        {"missing effect file", "gone\x1b[2J.part", "-", "effect file gone\\x1b[2J.part: No such"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.texture.empty()) {
+            std::ofstream(m_dir / c.effect) << "<filetype>particulesystem<#filetype>\n";
+        } else if (c.texture != "-") {
+            WriteStartValuesPart(m_dir / c.effect, 3, c.texture);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = Run({c.effect, "--ticks", "2", "--size", "16x16", "--data",
+                                    m_dir / "Data", "--out", "x.png"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        const bool refused = c.texture.empty() || c.texture == "-";
+        EXPECT_EQ(run.exitCode, refused ? 1 : 0) << run.err;
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+        EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err;
+        EXPECT_FALSE(HoldsControlBytes(run.out)) << run.out;
+        EXPECT_LT(run.err.size(), 2000u);
     }
 }
 
