@@ -17,7 +17,6 @@
 
 #include "tools/kvsafetext.h"
 
-
 namespace Korvane {
 
 namespace {
