@@ -4,6 +4,9 @@
 // KvImageMaxSide pixels a side, builds the image aside and only publishes it
 // when the whole file has been read: a refused or damaged file leaves the
 // loader empty (`data` and `palette` null, sizes 0), never half an image.
+// Only regular files are images: a folder, a FIFO or a device named like one
+// counts as no file (the probe passes over it, a reader fails as for a
+// missing file), and opening one never waits.
 //
 // What each reader accepts and leaves in `data`:
 // - BMP: 24-bit uncompressed (BI_RGB) bitmaps. Pixels are read from the

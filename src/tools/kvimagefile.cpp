@@ -1,16 +1,29 @@
 // The image loader's bounded file reader.
 #include "kvimagefile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Korvane::Image {
 
-ImageFile::ImageFile(const std::string &name) : m_file(std::fopen(name.c_str(), "rb"))
+ImageFile::ImageFile(const std::string &name) : m_file(nullptr)
 {
-    // Only a regular file has a size to trust; anything else reads as empty.
+    // Without O_NONBLOCK, opening a pipe would wait for a writer forever (a
+    // FIFO named like a texture would hang the probe); on a regular file the
+    // flag changes nothing. O_NOCTTY keeps a terminal from becoming ours.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    // Only a regular file is an image: a folder, a pipe or a device counts
+    // as no file at all, so every reader gives its usual "not found".
     struct stat status;
-    if (m_file && fstat(fileno(m_file), &status) == 0 && S_ISREG(status.st_mode))
-        m_size = static_cast<std::uint64_t>(status.st_size);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        !(m_file = ::fdopen(fd, "rb"))) {
+        ::close(fd);
+        return;
+    }
+    m_size = static_cast<std::uint64_t>(status.st_size);
 }
 
 ImageFile::~ImageFile()

@@ -1,7 +1,8 @@
-// The image loader's file reader: an image file opened for reading with its
-// real size. Reads never pass the end the file had when it was opened, and a
-// short read is reported, not guessed. The file closes itself on every way
-// out of a reader, exceptions included.
+// The image loader's file reader: a regular file opened for reading without
+// blocking, with its real size. Anything else (a folder, a pipe, a device)
+// does not open. Reads never pass the end the file had when it was opened,
+// and a short read is reported, not guessed. The file closes itself on every
+// way out of a reader, exceptions included.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace Korvane::Image {
 
 class ImageFile {
 public:
+    // Opens `name` when it is a regular file; IsOpen() tells.
     explicit ImageFile(const std::string &name);
     ~ImageFile();
     ImageFile(const ImageFile &) = delete;

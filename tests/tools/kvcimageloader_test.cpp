@@ -11,65 +11,19 @@
 #include "capture.h"
 #include "imagefixtures.h"
 #include "kvexception.h"
+#include "loadertest.h"
 #include "tools/kvcimageloader.h"
 
 using KvTest::ByteVector;
 using KvTest::IndexedPicture;
 using KvTest::Picture;
 
-namespace {
-
-// A folder of its own for each test, under the test's working directory.
-std::string TestDir()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string dir = std::string("images/") + info->test_suite_name() + "_" + info->name();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-ByteVector DataOf(const KvCImageLoader &loader, size_t bytes)
-{
-    if (!loader.data)
-        return {};
-    return ByteVector(loader.data.get(), loader.data.get() + bytes);
-}
-
-// A loader that has refused a file holds no image at all.
-void ExpectEmpty(const KvCImageLoader &loader)
-{
-    EXPECT_EQ(loader.data, nullptr);
-    EXPECT_EQ(loader.palette, nullptr);
-    EXPECT_EQ(loader.width, 0);
-    EXPECT_EQ(loader.height, 0);
-    EXPECT_EQ(loader.scaledWidth, 0);
-    EXPECT_EQ(loader.scaledHeight, 0);
-}
-
-void SetU16(ByteVector &bytes, size_t at, unsigned value)
-{
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void SetU32(ByteVector &bytes, size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// The module lines of the call-stack reports in captured output, in order.
-std::vector<std::string> ReportedModules(const std::string &text)
-{
-    std::vector<std::string> modules;
-    for (const std::string &line : KvTest::SplitLines(text))
-        if (line.rfind("* Module : ", 0) == 0)
-            modules.push_back(line.substr(11));
-    return modules;
-}
-
-}  // namespace
+using KvTest::DataOf;
+using KvTest::ExpectEmpty;
+using KvTest::ReportedModules;
+using KvTest::SetU16;
+using KvTest::SetU32;
+using KvTest::TestDir;
 
 // ---------------------------------------------------------------- kinds
 
@@ -377,20 +331,6 @@ TEST(KvCImageLoader, LoadBMPRefusesDamagedFilesWithAMessage)
     }
 }
 
-TEST(KvCImageLoader, LoadBMPOfAMissingFileThrowsAfterItsMessage)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadBMP((dir + "/missing.bmp").c_str()), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], "KvCImageLoader::LoadBMP ==>File Not Found : " + dir + "/missing.bmp");
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              std::vector<std::string>{"bool KvCImageLoader::LoadBMP(const char *strFileName)"});
-    EXPECT_THROW(loader.LoadBMP(static_cast<const char *>(nullptr)), KvCExpNullPointer);
-}
-
 // ---------------------------------------------------------------- TGA
 
 TEST(KvCImageLoader, LoadTGAReadsEachDepthPlainAndRunLength)
@@ -538,19 +478,6 @@ TEST(KvCImageLoader, LoadTGARefusesDamagedFiles)
         EXPECT_EQ(capture.Text(), message);
         ExpectEmpty(loader);
     }
-}
-
-TEST(KvCImageLoader, LoadTGAOfAMissingFileNamesItAndThrows)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadTGA(dir + "/missing"), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], dir + "/missing.tga");
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              std::vector<std::string>{"bool KvCImageLoader::LoadTGA(std::string strFileName)"});
 }
 
 // ---------------------------------------------------------------- PCX
@@ -731,21 +658,6 @@ TEST(KvCImageLoader, LoadPCXRefusesDamagedFiles)
     }
 }
 
-TEST(KvCImageLoader, LoadPCXOfAMissingFileThrowsFileNotFound)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadPCX(dir + "/missing"), KvCExpFileNotFound);
-    // No message of its own: only the reports of both guarded functions.
-    EXPECT_EQ(KvTest::SplitLines(capture.Text()).size(), 14u);
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              (std::vector<std::string>{
-                  "std::unique_ptr<unsigned char[]> KvCImageLoader::LoadPCXFile(std::string "
-                  "filename, PCXHEADER *pcxHeader)",
-                  "bool KvCImageLoader::LoadPCX(std::string strFileName)"}));
-}
-
 // ---------------------------------------------------------------- PPM
 
 TEST(KvCImageLoader, LoadPPMReadsEachHeaderLayout)
@@ -849,17 +761,6 @@ TEST(KvCImageLoader, LoadPPMRefusesDamagedFiles)
         EXPECT_EQ(capture.Text(), message + "\n") << c.header;
         ExpectEmpty(loader);
     }
-}
-
-TEST(KvCImageLoader, LoadPPMOfAMissingFileNamesItAndThrows)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadPPM(dir + "/missing"), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], dir + "/missing.ppm");
 }
 
 // ---------------------------------------------------------------- fuzz seeds
