@@ -61,6 +61,7 @@ TextureType KvCImageLoader::FindTextureType(std::string FileName)
             {".tga", TEXTURE_TGA},
             {".pcx", TEXTURE_PCX},
             {".ppm", TEXTURE_PPM},
+            {".png", TEXTURE_PNG},
         };
         for (const auto &entry : byExtension) {
             const size_t at = FileName.find(entry.extension);
@@ -78,6 +79,7 @@ TextureType KvCImageLoader::FindTextureType(std::string FileName)
         {".pcx", TEXTURE_PCX},
         {".tga", TEXTURE_TGA},
         {".ppm", TEXTURE_PPM},
+        {".png", TEXTURE_PNG},
     };
     for (const auto &probe : probes) {
         if (ImageFile(FileName + probe.extension).IsOpen())
@@ -101,6 +103,8 @@ bool KvCImageLoader::LoadImage(std::string FileName)
         return LoadPCX(FileName);
     case TEXTURE_PPM:
         return LoadPPM(FileName);
+    case TEXTURE_PNG:
+        return LoadPNG(FileName);
     default:
         return false;
     }
@@ -239,6 +243,29 @@ bool KvCImageLoader::LoadPPM(std::string strFileName)
     data = std::move(image.pixels);
     width = image.width;
     height = image.height;
+    return true;
+    KV_GUARD_END;
+}
+
+bool KvCImageLoader::LoadPNG(std::string strFileName)
+{
+    KV_GUARD_BEGIN("bool KvCImageLoader::LoadPNG(std::string strFileName)");
+    Clear();
+    const std::string name = strFileName + ".png";
+    ImageFile file(name);
+    if (!file.IsOpen()) {
+        Say("KvCImageLoader::LoadPNG ==>File Not Found : ", name);
+        throw KvCExpFileNotFound();
+    }
+    DecodedImage image;
+    if (!DecodePng(file, name, image))
+        return false;
+    data = std::move(image.pixels);
+    width = image.width;
+    height = image.height;
+    channels = image.channels;
+    format = channels == 4 ? GL_RGBA : GL_RGB;
+    type = TEXTURE_PNG;
     return true;
     KV_GUARD_END;
 }

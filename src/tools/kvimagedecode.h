@@ -48,5 +48,7 @@ Bytes ExpandPcxPalette(const unsigned char *indices, const unsigned char *palett
                        std::uint64_t pixelCount);
 // Binary "P6" PPM to RGB, rows as stored.
 bool DecodePpm(ImageFile &file, const std::string &name, DecodedImage &image);
+// Any PNG to RGB or RGBA, bottom row first.
+bool DecodePng(ImageFile &file, const std::string &name, DecodedImage &image);
 
 }  // namespace Korvane::Image

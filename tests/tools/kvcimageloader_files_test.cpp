@@ -48,6 +48,9 @@ std::vector<Reader> Readers()
           "bool KvCImageLoader::LoadPCX(std::string strFileName)"}},
         {".ppm", [](KvCImageLoader &l, const std::string &base) { l.LoadPPM(base); }, "%s",
          {"bool KvCImageLoader::LoadPPM(std::string strFileName)"}},
+        {".png", [](KvCImageLoader &l, const std::string &base) { l.LoadPNG(base); },
+         "KvCImageLoader::LoadPNG ==>File Not Found : %s",
+         {"bool KvCImageLoader::LoadPNG(std::string strFileName)"}},
     };
 }
 
@@ -90,7 +93,7 @@ TEST(KvCImageLoaderFiles, EachReaderRefusesWhatIsNotARegularFileAsNotFound)
                         notFound = true;
                     }
                 },
-                file);
+                dir);
             EXPECT_TRUE(notFound);
             const auto lines = KvTest::SplitLines(capture.Text());
             std::string message = reader.message;
@@ -112,7 +115,7 @@ TEST(KvCImageLoaderFiles, EachReaderRefusesWhatIsNotARegularFileAsNotFound)
 TEST(KvCImageLoaderFiles, ProbePassesOverWhatIsNotARegularFile)
 {
     const std::string dir = KvTest::TestDir();
-    const char *probed[] = {".bmp", ".pcx", ".tga", ".ppm"};
+    const char *probed[] = {".bmp", ".pcx", ".tga", ".ppm", ".png"};
     const Picture picture = Picture::Pattern(2, 2, 4);
     for (const Stand &stand : Stands) {
         if (!stand.special)
@@ -133,7 +136,7 @@ TEST(KvCImageLoaderFiles, ProbePassesOverWhatIsNotARegularFile)
                     notFound = true;
                 }
             },
-            none + ".bmp");
+            dir);
         EXPECT_TRUE(notFound);
         EXPECT_EQ(KvTest::ReportedModules(capture.Text()),
                   (std::vector<std::string>{
@@ -145,11 +148,23 @@ TEST(KvCImageLoaderFiles, ProbePassesOverWhatIsNotARegularFile)
         for (const char *extension : {".bmp", ".pcx", ".tga"})
             KvTest::MakeSpecialFile(stand.kind, some + extension);
         KvTest::WriteFile(some + ".ppm", KvTest::MakePpm("P6\n2 2\n255\n", picture.Rgb()));
+        KvTest::MakeSpecialFile(stand.kind, some + ".png");
         bool loaded = false;
-        KvTest::RunWithoutHanging([&] { loaded = loader.LoadImage(some); }, some + ".bmp");
+        KvTest::RunWithoutHanging([&] { loaded = loader.LoadImage(some); }, dir);
         EXPECT_TRUE(loaded);
         EXPECT_EQ(loader.type, TEXTURE_PPM);
         EXPECT_EQ(KvTest::DataOf(loader, 12), picture.Rgb());
+
+        // And ahead of a PNG, probed last.
+        const std::string last = dir + "/" + stand.name + "_then_png";
+        for (const char *extension : {".bmp", ".pcx", ".tga", ".ppm"})
+            KvTest::MakeSpecialFile(stand.kind, last + extension);
+        KvTest::WriteFile(last + ".png", KvTest::MakePng(picture, {.kind = KvTest::PngKind::Rgb}));
+        loaded = false;
+        KvTest::RunWithoutHanging([&] { loaded = loader.LoadImage(last); }, dir);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(loader.type, TEXTURE_PNG);
+        EXPECT_EQ(KvTest::DataOf(loader, 12), picture.Rgb(true));
     }
 }
 

@@ -41,6 +41,7 @@ TEST(KvCImageLoader, TextureTypeValuesAreTheStoredOnes)
     EXPECT_EQ(TEXTURE_PCX, 2);
     EXPECT_EQ(TEXTURE_PPM, 6);
     EXPECT_EQ(TEXTURE_UNKNOWN, 7);
+    EXPECT_EQ(TEXTURE_PNG, 8);
     EXPECT_EQ(sizeof(TextureType), 4u);
 }
 
@@ -54,10 +55,13 @@ TEST(KvCImageLoader, FindTextureTypeByExtension)
         {"pics/wood.tga", TEXTURE_TGA},
         {"pics/wood.pcx", TEXTURE_PCX},
         {"pics/wood.ppm", TEXTURE_PPM},
+        {"pics/wood.png", TEXTURE_PNG},
         {"wood.bmp", TEXTURE_BMP},
         {"a.tga.bmp", TEXTURE_BMP},      // the first ".bmp" ends the name
         {"a.bmp.bmp", TEXTURE_UNKNOWN},  // the first ".bmp" does not
         {"pics/wood.BMP", TEXTURE_UNKNOWN},
+        {"pics/wood.PNG", TEXTURE_UNKNOWN},
+        {"a.png.bmp", TEXTURE_BMP},
         {"pics/wood.jpg", TEXTURE_UNKNOWN},
         {"wood.bmpx", TEXTURE_UNKNOWN},
         {"a.b", TEXTURE_UNKNOWN},
@@ -77,10 +81,11 @@ TEST(KvCImageLoader, FindTextureTypeProbesInItsOwnOrder)
         std::vector<const char *> present;
         TextureType type;
     } cases[] = {
-        {{".bmp", ".pcx", ".tga", ".ppm"}, TEXTURE_BMP},
-        {{".pcx", ".tga", ".ppm"}, TEXTURE_PCX},
-        {{".tga", ".ppm"}, TEXTURE_TGA},
-        {{".ppm"}, TEXTURE_PPM},
+        {{".bmp", ".pcx", ".tga", ".ppm", ".png"}, TEXTURE_BMP},
+        {{".pcx", ".tga", ".ppm", ".png"}, TEXTURE_PCX},
+        {{".tga", ".ppm", ".png"}, TEXTURE_TGA},
+        {{".ppm", ".png"}, TEXTURE_PPM},
+        {{".png"}, TEXTURE_PNG},  // PNG comes last
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -131,6 +136,7 @@ TEST(KvCImageLoader, LoadImageRunsTheReaderOfTheKind)
     const IndexedPicture indexed = IndexedPicture::Pattern(4, 2, 7);
     KvTest::WriteFile(dir + "/c.pcx", KvTest::MakePcx(indexed));
     KvTest::WriteFile(dir + "/d.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()));
+    KvTest::WriteFile(dir + "/e.png", KvTest::MakePng(picture, {.kind = KvTest::PngKind::Rgb}));
 
     const struct {
         const char *name;
@@ -141,6 +147,7 @@ TEST(KvCImageLoader, LoadImageRunsTheReaderOfTheKind)
         {"b", TEXTURE_TGA, picture.Rgb()},
         {"c", TEXTURE_PCX, indexed.Rgba()},
         {"d", TEXTURE_PPM, picture.Rgb()},
+        {"e", TEXTURE_PNG, picture.Rgb(true)},
     };
     for (const auto &c : cases) {
         KvCImageLoader loader;
@@ -765,6 +772,8 @@ TEST(KvCImageLoader, LoadPPMRefusesDamagedFiles)
 
 // ---------------------------------------------------------------- fuzz seeds
 
+// Seeds named "damaged..." are there to start the fuzzer from broken files:
+// their reader must refuse them, quietly failing, not throwing.
 TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
 {
     const struct {
@@ -775,15 +784,18 @@ TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
         {"fuzz_image_tga", [](KvCImageLoader &l, const std::string &n) { return l.LoadTGA(n); }},
         {"fuzz_image_pcx", [](KvCImageLoader &l, const std::string &n) { return l.LoadPCX(n); }},
         {"fuzz_image_ppm", [](KvCImageLoader &l, const std::string &n) { return l.LoadPPM(n); }},
+        {"fuzz_image_png", [](KvCImageLoader &l, const std::string &n) { return l.LoadPNG(n); }},
     };
     for (const auto &t : targets) {
         int seeds = 0;
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KORVANE_FUZZ_CORPUS) + "/" + t.target)) {
+            const bool damaged = entry.path().filename().string().rfind("damaged", 0) == 0;
             KvCImageLoader loader;
-            EXPECT_TRUE(t.load(loader, entry.path().parent_path() / entry.path().stem()))
+            KvTest::CoutCapture quiet;
+            EXPECT_EQ(t.load(loader, entry.path().parent_path() / entry.path().stem()), !damaged)
                 << entry.path();
-            ++seeds;
+            seeds += damaged ? 0 : 1;
         }
         EXPECT_GE(seeds, 3) << t.target;
     }

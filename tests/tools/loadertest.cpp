@@ -91,15 +91,23 @@ void MakeSpecialFile(SpecialFile kind, const std::string &path)
     }
 }
 
-void RunWithoutHanging(const std::function<void()> &load, const std::string &fifo)
+void RunWithoutHanging(const std::function<void()> &load, const std::string &folder)
 {
     auto done = std::async(std::launch::async, load);
-    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        ADD_FAILURE() << "still blocked after 30 s (waiting in open?)";
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        done.wait();
-        if (writer >= 0)
-            ::close(writer);
+    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        done.get();
+        return;
+    }
+    ADD_FAILURE() << "still blocked after 30 s (waiting in open?)";
+    // A reader waiting in open for a FIFO goes on once a writer opens it.
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            if (!entry.is_fifo())
+                continue;
+            const int writer = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
     }
     done.get();
 }

@@ -35,8 +35,8 @@ void MakeSpecialFile(SpecialFile kind, const std::string &path);
 
 // Runs `load` on a thread of its own and waits for it. A load still blocked
 // after a long while (a reader waiting in open for a FIFO's writer) fails the
-// test and is then let go by opening the writing end of `fifo`, so that a
-// regression shows as a failure, not as a hung test program.
-void RunWithoutHanging(const std::function<void()> &load, const std::string &fifo);
+// test and is then let go by opening the writing end of every FIFO in
+// `folder`, so that a regression shows as a failure, not as a hung program.
+void RunWithoutHanging(const std::function<void()> &load, const std::string &folder);
 
 }  // namespace KvTest
