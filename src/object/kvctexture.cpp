@@ -43,6 +43,7 @@ bool FormatFor(const KvCImageLoader &loader, UploadFormat &out)
         out = {GL_RGB, loader.width, loader.height, GL_RGB};
         break;
     case TEXTURE_TGA:
+    case TEXTURE_PNG:
         out = {loader.channels, loader.width, loader.height,
                static_cast<GLenum>(loader.channels == 4 ? GL_RGBA : GL_RGB)};
         break;
