@@ -7,13 +7,25 @@
 #include <iostream>
 #include <string>
 
+#include "tools/kvsafetext.h"
+
 namespace Korvane::Image {
+
+// Text parts held in strings come from outside (file names, texture names,
+// libpng's reasons) and are shown through SafeText; the loader's own words
+// are literals and pass as they are, as do numbers.
+inline std::string Shown(const std::string &text) { return SafeText(text); }
+template <typename Part>
+const Part &Shown(const Part &part)
+{
+    return part;
+}
 
 // Writes the parts one after the other and ends the line.
 template <typename... Parts>
 void Say(const Parts &...parts)
 {
-    (std::cout << ... << parts) << std::endl;
+    (std::cout << ... << Shown(parts)) << std::endl;
 }
 
 // "Image size from NAME is out of range: W x H."

@@ -179,3 +179,26 @@ TEST(KvCImageLoaderFiles, ALinkToARegularImageStillLoads)
     EXPECT_EQ(loader.type, TEXTURE_BMP);
     EXPECT_EQ(KvTest::DataOf(loader, 18), picture.Rgb(true));
 }
+
+TEST(KvCImageLoaderFiles, NamesInMessagesAreShownEscaped)
+{
+    // A texture name comes from an effect file: its control characters must
+    // not reach the terminal, whichever reader speaks.
+    const std::string dir = KvTest::TestDir();
+    const std::string base = dir + "/a\x1b[2J\rb";
+    KvTest::WriteFile(base + ".tga", ByteVector(4, 0));
+    KvTest::WriteFile(base + ".ppm", ByteVector{'X', '6', '\n'});
+    for (const char *extension : {".bmp", ".tga", ".ppm"}) {
+        SCOPED_TRACE(extension);
+        KvCImageLoader loader;
+        KvTest::CoutCapture capture;
+        try {
+            loader.LoadImage(base + extension);
+        } catch (const KvCException &) {
+        }
+        const std::string text = capture.Text();
+        EXPECT_NE(text.find("a\\x1b[2J\\rb"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+    }
+}
