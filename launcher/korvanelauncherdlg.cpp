@@ -22,6 +22,8 @@
 
 #include <csignal>
 
+#include "kvversion.h"
+
 namespace {
 
 const char *const MessageTitle = "KorvaneLauncher";
@@ -72,6 +74,11 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
     const QPoint bannerSlack(qMax(0, bannerRect.width() - banner.width()) / 2,
                              qMax(0, bannerRect.height() - banner.height()) / 2);
     m_pBanner->setGeometry(QRect(bannerRect.topLeft() + bannerSlack, banner.size()));
+    // The launcher has no About box; its banner tells version and licence.
+    m_pBanner->setToolTip(QStringLiteral("KorvaneLauncher %1\n%2, %3")
+                              .arg(QLatin1String(Korvane::KvVersion),
+                                   QLatin1String(Korvane::KvCopyright),
+                                   QLatin1String(Korvane::KvLicence)));
 
     m_pResolutionGroup = Place(this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
                                QRect(7, 64, 139, 53));

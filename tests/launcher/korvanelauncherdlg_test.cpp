@@ -253,6 +253,12 @@ void KorvaneLauncherTest::isAFramelessWindowWithOurArtwork()
         QCOMPARE(pBanner->geometry().center(), bannerRect.center());
     }
     QVERIFY2(dlg.rect().contains(pBanner->geometry()), "banner does not fit the dialog");
+    // The window has no About box: the banner's tip names version and licence.
+    QVERIFY2(pBanner->toolTip().contains(QRegularExpression(
+                 QStringLiteral("^KorvaneLauncher \\d+\\.\\d+\\.\\d+"))),
+             qPrintable(pBanner->toolTip()));
+    QVERIFY2(pBanner->toolTip().contains(QStringLiteral("MIT licence")),
+             qPrintable(pBanner->toolTip()));
 }
 
 void KorvaneLauncherTest::applyWritesTheChosenSettings_data()

@@ -151,8 +151,8 @@ TEST_F(PyrelabRender, HelpIsTheManualPage)
     for (const char *flag : {"--help", "-h"}) {
         const ProgramRun run = Run({flag});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out.rfind("NAME\n    pyrelab-render", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("EXIT STATUS"), std::string::npos);
+        EXPECT_EQ(run.out.rfind("Usage: pyrelab-render ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status:"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
 }
