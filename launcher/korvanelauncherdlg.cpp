@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -21,6 +23,8 @@
 #include <QStandardPaths>
 
 #include <csignal>
+
+#include "kvversion.h"
 
 namespace {
 
@@ -72,6 +76,11 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
     const QPoint bannerSlack(qMax(0, bannerRect.width() - banner.width()) / 2,
                              qMax(0, bannerRect.height() - banner.height()) / 2);
     m_pBanner->setGeometry(QRect(bannerRect.topLeft() + bannerSlack, banner.size()));
+    // The launcher has no About box; its banner tells version and licence.
+    m_pBanner->setToolTip(QStringLiteral("KorvaneLauncher %1\n%2, %3")
+                              .arg(QLatin1String(Korvane::KvVersion),
+                                   QLatin1String(Korvane::KvCopyright),
+                                   QLatin1String(Korvane::KvLicence)));
 
     m_pResolutionGroup = Place(this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
                                QRect(7, 64, 139, 53));
@@ -205,14 +214,30 @@ void CKorvaneLauncherDlg::OnApply()
 QString CKorvaneLauncherDlg::FindProgram(const QString &sName) const
 {
     if (!m_sProgramFolder.isEmpty()) {
-        const QFileInfo beside(QDir(m_sProgramFolder).filePath(sName));
-        if (beside.isFile() && beside.isExecutable())
-            return beside.absoluteFilePath();
+        const QDir own(m_sProgramFolder);
+        QStringList candidates{own.filePath(sName)};
+        // In a build tree each program has a folder of its own beside the
+        // launcher's: build/launcher/korvane-launcher, build/pyrelab/pyrelab.
+        if (QFileInfo(m_sProgramFolder).fileName() == QLatin1String("launcher"))
+            candidates << QDir::cleanPath(own.filePath(QStringLiteral("../%1/%1").arg(sName)));
+        for (const QString &sCandidate : candidates) {
+            const QFileInfo program(sCandidate);
+            if (program.isFile() && program.isExecutable())
+                return program.absoluteFilePath();
+        }
     }
     const QString sFound = QStandardPaths::findExecutable(sName);
     // A relative PATH entry gives a relative result; the started program
     // must not depend on a second search.
     return sFound.isEmpty() ? QString() : QFileInfo(sFound).absoluteFilePath();
+}
+
+Korvane::KvDataFolder CKorvaneLauncherDlg::FindDataFolder() const
+{
+    Korvane::KvDataSearch search = Korvane::KvDataSearchForThisProgram();
+    if (!m_sProgramFolder.isEmpty())
+        search.programFolder = QFile::encodeName(m_sProgramFolder).toStdString();
+    return Korvane::FindDataFolder(search);
 }
 
 void CKorvaneLauncherDlg::StartProgram(const QString &sName)
@@ -225,12 +250,24 @@ void CKorvaneLauncherDlg::StartProgram(const QString &sName)
                         .arg(sName));
         return;
     }
-    // Started directly, without a shell and without arguments; it inherits
-    // the launcher's working directory, from which the editor finds its
-    // textures. The process object goes away at once: no handle is kept.
+    // Started directly, without a shell and without arguments, in the
+    // launcher's working directory. The process object goes away at once: no
+    // handle is kept.
     QProcess process;
     process.setProgram(sPath);
     process.setArguments({});
+    // The data folder the launcher finds is handed on as an absolute path,
+    // so the program finds the same one whatever folder it looks from. When
+    // none is found (or KORVANE_DATA names none), the environment passes on
+    // as it is and the program says what it misses itself.
+    const Korvane::KvDataFolder data = FindDataFolder();
+    if (data.Found()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(Korvane::KvDataEnvironment),
+                           QFileInfo(QFile::decodeName(QByteArray::fromStdString(data.folder)))
+                               .absoluteFilePath());
+        process.setProcessEnvironment(environment);
+    }
     // The launcher ignores SIGXFSZ for its own saves; a started program gets
     // the signal's usual action, as from a shell (an ignored signal would
     // pass on to it).

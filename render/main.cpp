@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvversion.h"
 #include "renderjob.h"
 #include "renderoptions.h"
 
@@ -33,6 +34,11 @@ int main(int argc, char **argv)
     const Korvane::RenderParseResult parsed = Korvane::ParseRenderOptions(args);
     if (parsed.options.help) {
         std::cout << Korvane::RenderHelpText();
+        return CheckedExit(Korvane::RenderExitOk);
+    }
+    if (parsed.options.version) {
+        std::cout << "pyrelab-render " << Korvane::KvVersion << '\n'
+                  << Korvane::KvCopyright << ", " << Korvane::KvLicence << '\n';
         return CheckedExit(Korvane::RenderExitOk);
     }
     if (!parsed.Ok()) {

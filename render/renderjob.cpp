@@ -21,6 +21,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "tools/kvdatafolder.h"
 #include "tools/kvsafetext.h"
 
 namespace Korvane {
@@ -28,12 +29,6 @@ namespace Korvane {
 namespace {
 
 constexpr const char *Program = "pyrelab-render: ";
-
-bool IsFolder(const std::string &path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // The engine's image loader reports on standard output, which is the
 // benchmark's channel; its messages are replaced by the renderer's own.
@@ -154,11 +149,14 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         err << Program << error << '\n';
         return RenderExitFailure;
     }
-    const std::string dataDir = FindDataDir(options.dataDir, ProgramDir(), &error);
-    if (!error.empty()) {
-        err << Program << error << '\n';
+    // The data folder by the rule every tool shares: --data, KORVANE_DATA,
+    // ../Data, beside the program, the installed data.
+    const KvDataFolder data = FindDataFolder(options.dataDir);
+    if (!data.error.empty()) {
+        err << Program << data.error << '\n';
         return RenderExitFailure;
     }
+    const std::string dataDir = data.folder;
 
     // The context is kept until the process ends, which frees it. Tearing it
     // down would unload Mesa's driver, and what the driver still holds would
@@ -247,44 +245,6 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
 }
 
 }  // namespace
-
-std::string ProgramDir()
-{
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buffer.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string FindDataDir(const std::string &given, const std::string &programDir,
-                        std::string *error)
-{
-    if (error)
-        error->clear();
-    if (!given.empty()) {
-        if (IsFolder(given))
-            return given;
-        if (error)
-            *error = "the data folder " + given + " does not exist or is not a folder";
-        return {};
-    }
-    if (IsFolder("../Data/Textures"))
-        return "../Data";
-    std::string dir = programDir;
-    while (!dir.empty()) {
-        const std::string candidate = (dir == "/" ? std::string() : dir) + "/Data";
-        if (IsFolder(candidate + "/Textures"))
-            return candidate;
-        if (dir == "/")
-            break;
-        const std::size_t slash = dir.rfind('/');
-        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash == 0 ? 1 : slash);
-    }
-    return {};
-}
 
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {

@@ -12,6 +12,11 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
     locales
+    # The staged-install test: manual pages from --help, the desktop entries,
+    # AppStream data and MIME type checked by their own tools, the Debian
+    # package (dpkg-shlibdeps reads the programs' libraries with file).
+    help2man desktop-file-utils appstream libxml2-utils shared-mime-info
+    libglib2.0-bin dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -102,6 +102,10 @@ private slots:
     void startsAProgramBesideTheLauncher();
     void searchesBesideTheLauncherBeforeThePath_data();
     void searchesBesideTheLauncherBeforeThePath();
+    void findsTheEditorInTheBuildTree_data();
+    void findsTheEditorInTheBuildTree();
+    void handsTheProgramItsDataFolder_data();
+    void handsTheProgramItsDataFolder();
     void missingProgramSaysSo_data();
     void missingProgramSaysSo();
     void programThatCannotStartSaysSo();
@@ -120,6 +124,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QByteArray m_SavedPath;
+    QByteArray m_SavedData;
+    bool m_bDataWasSet = false;
     QString m_sSavedCurrent;
 };
 
@@ -128,12 +134,20 @@ void KorvaneLauncherTest::init()
     m_pTemp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pTemp->isValid());
     m_SavedPath = qgetenv("PATH");
+    // The data folder the launcher hands on is the test's to choose.
+    m_bDataWasSet = qEnvironmentVariableIsSet("KORVANE_DATA");
+    m_SavedData = qgetenv("KORVANE_DATA");
+    qunsetenv("KORVANE_DATA");
     m_sSavedCurrent = QDir::currentPath();
 }
 
 void KorvaneLauncherTest::cleanup()
 {
     qputenv("PATH", m_SavedPath);
+    if (m_bDataWasSet)
+        qputenv("KORVANE_DATA", m_SavedData);
+    else
+        qunsetenv("KORVANE_DATA");
     qunsetenv("KV_STANDIN_MARKER");
     QDir::setCurrent(m_sSavedCurrent);
     // Read-only folders from a failed-save case must be removable again.
@@ -253,6 +267,12 @@ void KorvaneLauncherTest::isAFramelessWindowWithOurArtwork()
         QCOMPARE(pBanner->geometry().center(), bannerRect.center());
     }
     QVERIFY2(dlg.rect().contains(pBanner->geometry()), "banner does not fit the dialog");
+    // The window has no About box: the banner's tip names version and licence.
+    QVERIFY2(pBanner->toolTip().contains(QRegularExpression(
+                 QStringLiteral("^KorvaneLauncher \\d+\\.\\d+\\.\\d+"))),
+             qPrintable(pBanner->toolTip()));
+    QVERIFY2(pBanner->toolTip().contains(QStringLiteral("MIT licence")),
+             qPrintable(pBanner->toolTip()));
 }
 
 void KorvaneLauncherTest::applyWritesTheChosenSettings_data()
@@ -525,6 +545,110 @@ void KorvaneLauncherTest::searchesBesideTheLauncherBeforeThePath()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
     QCOMPARE(ReadAll(sMarker).split('\n').value(0),
              QFile::encodeName(Path(expectedFolder + "/pyrelab")));
+    QVERIFY(dlg.m_Messages.isEmpty());
+}
+
+void KorvaneLauncherTest::findsTheEditorInTheBuildTree_data()
+{
+    QTest::addColumn<QString>("launcherFolder");
+    QTest::addColumn<QString>("editorAt");  // where the editor lies
+    QTest::addColumn<QString>("expected");  // what FindProgram gives; "" nothing
+
+    // build/launcher/korvane-launcher and build/pyrelab/pyrelab, as CMake builds them.
+    QTest::newRow("build tree: the editor's folder beside the launcher's")
+        << "build/launcher" << "build/pyrelab/pyrelab" << "build/pyrelab/pyrelab";
+    QTest::newRow("beside the launcher comes first")
+        << "build/launcher" << "build/launcher/pyrelab" << "build/launcher/pyrelab";
+    // An installed launcher lies in bin/, not in a build tree's folder.
+    QTest::newRow("no sibling folder outside a build tree") << "bin" << "pyrelab/pyrelab" << "";
+    QTest::newRow("a folder named like the editor is no program")
+        << "build/launcher" << "build/pyrelab/pyrelab/" << "";
+}
+
+void KorvaneLauncherTest::findsTheEditorInTheBuildTree()
+{
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, editorAt);
+    QFETCH(QString, expected);
+
+    QVERIFY(QDir().mkpath(Path(launcherFolder)));
+    if (editorAt.endsWith('/')) {
+        QVERIFY(QDir().mkpath(Path(editorAt)));
+    } else {
+        const QFileInfo editor(Path(editorAt));
+        QVERIFY(InstallStandIn(editor.path(), editor.fileName()));
+    }
+    qputenv("PATH", QFile::encodeName(Path("empty-path")));
+    const QString sMarker = Path("marker");
+    qputenv("KV_STANDIN_MARKER", QFile::encodeName(sMarker));
+
+    RecordingLauncherDlg dlg;
+    dlg.SetProgramFolder(Path(launcherFolder));
+    QCOMPARE(dlg.FindProgram("pyrelab"), expected.isEmpty() ? QString() : Path(expected));
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+    if (expected.isEmpty()) {
+        QCOMPARE(dlg.m_Messages.size(), 1);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    QCOMPARE(ReadAll(sMarker).split('\n').value(0), QFile::encodeName(Path(expected)));
+    QVERIFY(dlg.m_Messages.isEmpty());
+}
+
+void KorvaneLauncherTest::handsTheProgramItsDataFolder_data()
+{
+    QTest::addColumn<QString>("environment");     // KORVANE_DATA, "-" unset
+    QTest::addColumn<QString>("working");         // the launcher's working folder
+    QTest::addColumn<QString>("launcherFolder");  // where the launcher lies
+    QTest::addColumn<QString>("expected");        // what the program is told, "" unset
+
+    QTest::newRow("KORVANE_DATA, made absolute")
+        << "envdata" << "" << "tree/build/launcher" << "envdata";
+    QTest::newRow("../Data from the working folder")
+        << "-" << "work/run" << "tree/build/launcher" << "work/Data";
+    QTest::newRow("the build tree's Data above the launcher")
+        << "-" << "" << "tree/build/launcher" << "tree/Data";
+    QTest::newRow("the installed data beside bin/")
+        << "-" << "" << "inst/bin" << "inst/share/korvane/Data";
+    QTest::newRow("none found: nothing handed on") << "-" << "" << "own" << "";
+    QTest::newRow("KORVANE_DATA naming no folder passes on as it is")
+        << "gone" << "" << "tree/build/launcher" << "gone";
+}
+
+void KorvaneLauncherTest::handsTheProgramItsDataFolder()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, working);
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, expected);
+
+    for (const char *folder : {"envdata/Textures", "work/Data/Textures", "work/run",
+                               "tree/Data/Textures", "inst/share/korvane/Data/Textures"})
+        QVERIFY(QDir().mkpath(Path(folder)));
+    if (expected.isEmpty() && QFileInfo::exists("/usr/local/share/korvane/Data/Textures"))
+        QSKIP("this machine has an installed data folder");
+    QVERIFY(InstallStandIn(Path(launcherFolder), "pyrelab"));
+    QVERIFY(QDir::setCurrent(Path(working)));
+    if (environment != "-")
+        qputenv("KORVANE_DATA", QFile::encodeName(environment));
+    const QString sMarker = Path("marker");
+    qputenv("KV_STANDIN_MARKER", QFile::encodeName(sMarker));
+    qputenv("PATH", QFile::encodeName(Path("empty-path")));
+
+    RecordingLauncherDlg dlg;
+    dlg.SetProgramFolder(Path(launcherFolder));
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    const QList<QByteArray> lines = ReadAll(sMarker).split('\n');
+    // The program runs in the launcher's working folder, told where the data is.
+    QCOMPARE(lines.value(1), QFile::encodeName(Path(working)));
+    const QByteArray told = expected.isEmpty() ? QByteArray("(unset)")
+                            : expected == "gone" ? QByteArray("gone")
+                                                 : QFile::encodeName(Path(expected));
+    QCOMPARE(lines.value(3), told);
     QVERIFY(dlg.m_Messages.isEmpty());
 }
 

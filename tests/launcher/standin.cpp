@@ -1,7 +1,7 @@
 // Stand-in for a program the launcher starts: it records how it was started
-// (its own path, its working directory, then whether SIGXFSZ is ignored, one
-// per line) in the file named
-// by KV_STANDIN_MARKER, so a test can tell that it ran and from where.
+// (its own path, its working directory, whether SIGXFSZ is ignored, then the
+// data folder KORVANE_DATA gives it or "(unset)", one per line) in the file
+// named by KV_STANDIN_MARKER, so a test can tell that it ran and from where.
 
 #include <csignal>
 #include <cstdio>
@@ -24,8 +24,10 @@ int main(int argc, char *argv[])
         return 1;
     struct sigaction action {};
     sigaction(SIGXFSZ, nullptr, &action);
-    std::fprintf(file, "%s\n%s\nSIGXFSZ %s\n", argv[0], cwd,
-                 action.sa_handler == SIG_IGN ? "ignored" : "default");
+    const char *data = std::getenv("KORVANE_DATA");
+    std::fprintf(file, "%s\n%s\nSIGXFSZ %s\n%s\n", argv[0], cwd,
+                 action.sa_handler == SIG_IGN ? "ignored" : "default",
+                 data != nullptr ? data : "(unset)");
     if (std::fclose(file) != 0)
         return 1;
     return std::rename(part.c_str(), marker) == 0 ? 0 : 1;

@@ -1276,6 +1276,7 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
     // The box itself: icon and OK, "About Pyrelab", in dialog units.
     dlg.m_bRealQuestions = true;
     QString sTitle;
+    QString sText;
     QSize size, expected;
     bool bIcon = false;
     QTimer::singleShot(100, [&] {
@@ -1288,6 +1289,9 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
         auto *pIcon = pBox->findChild<QLabel *>(QStringLiteral("icon"));
         bIcon = pIcon && !pIcon->pixmap().isNull() &&
                 pIcon->geometry() == pBox->MapDialogRect(QRect(11, 17, 20, 20));
+        auto *pText = pBox->findChild<QLabel *>(QStringLiteral("text"));
+        if (pText)
+            sText = pText->text();
         auto *pOk = pBox->findChild<QPushButton *>(QStringLiteral("1"));
         if (pOk && pOk->text() == QStringLiteral("OK") &&
             pOk->geometry() == pBox->MapDialogRect(QRect(178, 7, 50, 14)))
@@ -1297,6 +1301,10 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
     QCOMPARE(sTitle, QStringLiteral("About Pyrelab"));
     QCOMPARE(size, expected);
     QVERIFY(bIcon);
+    // The program's version and licence.
+    QVERIFY2(sText.contains(QRegularExpression(QStringLiteral("^Pyrelab \\d+\\.\\d+\\.\\d+\n"))),
+             qPrintable(sText));
+    QVERIFY2(sText.contains(QStringLiteral("MIT licence")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
 }

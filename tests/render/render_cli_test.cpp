@@ -151,8 +151,8 @@ TEST_F(PyrelabRender, HelpIsTheManualPage)
     for (const char *flag : {"--help", "-h"}) {
         const ProgramRun run = Run({flag});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out.rfind("NAME\n    pyrelab-render", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("EXIT STATUS"), std::string::npos);
+        EXPECT_EQ(run.out.rfind("Usage: pyrelab-render ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status:"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -225,6 +225,37 @@ TEST_F(PyrelabRender, MissingTextureIsAWarning)
     EXPECT_NE(run.err.find("warning: cannot read the texture"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("twirl.bmp"), std::string::npos) << run.err;
     EXPECT_TRUE(Exists("x.png"));
+}
+
+TEST_F(PyrelabRender, DataFolderByTheSharedRule)
+{
+    std::filesystem::create_directories(m_dir / "EnvData/Textures");
+    const std::vector<std::string> common = {"--seed", "1", "--ticks", "5", "--size", "16x16",
+                                             "--out", "x.png"};
+    auto with = [&common](std::vector<std::string> more) {
+        more.insert(more.end(), common.begin(), common.end());
+        return more;
+    };
+    // KORVANE_DATA is looked in (its Textures/ lacks twirl.bmp: a warning names it).
+    ProgramRun run = Run(common, {"KORVANE_DATA=" + (m_dir / "EnvData")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("EnvData/Textures/twirl.bmp"), std::string::npos) << run.err;
+    // One that does not exist is an error that names it, not a fall-back.
+    run = Run(common, {"KORVANE_DATA=nowhere"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("pyrelab-render: the data folder nowhere (from KORVANE_DATA) does not "
+                           "exist"),
+              std::string::npos)
+        << run.err;
+    // --data comes first.
+    run = Run(with({"--data", DataDir}), {"KORVANE_DATA=nowhere"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    // Without either, the Data folder above the program (the source tree's,
+    // from this build tree) has the texture.
+    run = Run(common, {"KORVANE_DATA="});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(PyrelabRender, AFileSizeLimitFailsTheSaveWithAMessage)
