@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "editorstartvalues.h"
+#include "pyrelabrows.h"
 #include "headlessgl.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "cspinarrows.h"
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 class CGlView;
 class CPreviewWidget;

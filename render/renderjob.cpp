@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cglview.h"
-#include "editorstartvalues.h"
+#include "pyrelabrows.h"
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"

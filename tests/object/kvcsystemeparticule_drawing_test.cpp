@@ -100,7 +100,7 @@ TestSystem MakeEffect(unsigned int seed, int type, int texture, int ticks)
     const float sizes = type == 2 ? 40.0f : 1.0f;
     KvCRandom::Seed(seed);
     TestSystem s;
-    KvTest::ApplyEditorStartValues(s);
+    ApplyEditorStartValues(s);
     s.SetParticuleType(type);
     s.TextureId = texture;
     s.SetTypeEmmeteur(7);

@@ -84,7 +84,7 @@ std::string EditorStartFile(const std::string &texture)
 KvTest::TestSystem EditorStartSystem()
 {
     KvTest::TestSystem s;
-    KvTest::ApplyEditorStartValues(s);
+    ApplyEditorStartValues(s);
     return s;
 }
 

@@ -31,7 +31,7 @@
 #include "cpreviewwidget.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabdlg.h"
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -700,7 +700,7 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
 void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
 {
     KvCSystemeParticule odd;
-    ApplyPyrelabStartValues(odd);
+    ApplyEditorStartValues(odd);
     odd.SetMaxLifeSpan(5000);
     odd.SetMaxColorR(300);
     odd.SetMaxSize(0.25f);
@@ -735,7 +735,7 @@ void PyrelabDlgTest::damagedLoadSaysSoAndChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file at all
     KvCSystemeParticule system;
-    ApplyPyrelabStartValues(system);
+    ApplyEditorStartValues(system);
     const QByteArray whole = Formatted(system);
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("empty file") << QByteArray("\n");

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editorstartvalues.h"
+#include "pyrelabrows.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"

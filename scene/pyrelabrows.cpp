@@ -1,5 +1,5 @@
 // The editor's row table, its choice lists and the parameter snapshot.
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 #include <algorithm>
 #include <charconv>
@@ -137,7 +137,7 @@ std::string PyrelabRowText(const CPyrelabRow &row, double value)
     return std::string(buffer, result.ptr);
 }
 
-void ApplyPyrelabStartValues(KvCSystemeParticule &system)
+void ApplyEditorStartValues(KvCSystemeParticule &system)
 {
     system.SetTypeEmmeteur(PyrelabStartEmitter);
     for (const CPyrelabRow &row : PyrelabRows)

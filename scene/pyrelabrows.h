@@ -63,9 +63,11 @@ int PyrelabRowPosition(const CPyrelabRow &row, double value);
 // others, always with a decimal point whatever the process locale.
 std::string PyrelabRowText(const CPyrelabRow &row, double value);
 
-// Sets every row's start value, the point emitter, and nothing else (the
-// camera, texture, particle kind and weights stay as they are).
-void ApplyPyrelabStartValues(KvCSystemeParticule &system);
+// The editor's start values, what its "Reset" sets: every row at its start
+// position and the point emitter, and nothing else (the camera, texture,
+// particle kind and weights stay as they are). The renderer's effect when it
+// is given no file, the benchmarks and the tests start from this too.
+void ApplyEditorStartValues(KvCSystemeParticule &system);
 
 // Everything the user edits in the effect, as one comparable value: the undo
 // history holds these, and the unsaved-changes check compares them.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 const std::vector<CPyrelabSample> &PyrelabSamples()
 {
@@ -104,7 +104,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
 
 void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &system)
 {
-    ApplyPyrelabStartValues(system);
+    ApplyEditorStartValues(system);
     system.SetTypeEmmeteur(sample.nEmitter);
     system.SetParticuleType(sample.nParticleType);
     system.SetTextureName(sample.pszTexture);

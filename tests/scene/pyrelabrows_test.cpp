@@ -10,10 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "editorstartvalues.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 #include "pyrelabsamples.h"
 
 namespace {
@@ -127,7 +126,7 @@ TEST(PyrelabRows, StartValuesSetEveryRowAndThePointEmitterOnly)
     system.SetTypeEmmeteur(4);
     system.SetParticuleType(2);
     system.SetTextureName("fire.bmp");
-    ApplyPyrelabStartValues(system);
+    ApplyEditorStartValues(system);
 
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i) {
         SCOPED_TRACE(PyrelabRows[i].pszName);
@@ -145,23 +144,6 @@ TEST(PyrelabRows, StartValuesSetEveryRowAndThePointEmitterOnly)
     EXPECT_EQ(system.GetTextureName(), "fire.bmp");
     EXPECT_EQ(system.GetMaxWeight(), 10);
     EXPECT_EQ(system.GetMinWeight(), 1);
-}
-
-TEST(PyrelabRows, StartValuesAgreeWithTheRenderersCopy)
-{
-    // The renderer draws the editor's start effect from its own list; both
-    // must give the very same system, whatever it held before.
-    KvCSystemeParticule fromRows, fromList;
-    for (KvCSystemeParticule *pSystem : {&fromRows, &fromList}) {
-        pSystem->SetTypeEmmeteur(6);
-        pSystem->SetMaxSize(9.0f);
-        pSystem->SetMinBlending(200);
-        pSystem->SetPoint2X(10.0f);
-    }
-    ApplyPyrelabStartValues(fromRows);
-    ApplyEditorStartValues(fromList);
-    EXPECT_EQ(FormatParticuleSystem(fromRows), FormatParticuleSystem(fromList));
-    EXPECT_TRUE(CPyrelabParams::Capture(fromRows) == CPyrelabParams::Capture(fromList));
 }
 
 TEST(PyrelabRows, EachRowSetsAndReadsItsOwnParameter)
@@ -279,7 +261,7 @@ TEST(CPyrelabParams, CapturesAndRestoresEverythingTheUserEdits)
     EXPECT_EQ(saved.nParticleType, 5);
 
     KvCSystemeParticule other;
-    ApplyPyrelabStartValues(other);
+    ApplyEditorStartValues(other);
     EXPECT_FALSE(CPyrelabParams::Capture(other) == saved);
     saved.ApplyTo(other);
     EXPECT_TRUE(CPyrelabParams::Capture(other) == saved);
@@ -295,9 +277,9 @@ TEST_P(PyrelabSamplesTest, CommittedFileIsWhatTheRecipeMakesAndReadsBack)
     SCOPED_TRACE(sample.pszFile);
     KvCSystemeParticule made;
     ASSERT_NO_THROW(ApplyPyrelabSample(sample, made));
-    const std::string path = std::string(KV_SOURCE_DIR "/Data/ParticuleSystem/") + sample.pszFile;
+    const std::string path = std::string(KORVANE_SOURCE_DIR "/Data/ParticuleSystem/") + sample.pszFile;
     EXPECT_EQ(ReadFile(path), FormatParticuleSystem(made))
-        << "regenerate with: build/pyrelab/pyrelab-samples Data";
+        << "regenerate with: build/scene/pyrelab-samples Data";
 
     KvCSystemeParticule read;
     std::string error;
@@ -324,7 +306,7 @@ TEST(PyrelabSamples, CoverTheFiveEffectsWithTheGlowTexture)
     }
     EXPECT_EQ(files, (std::set<std::string>{"fire.part", "smoke.part", "snow.part", "fountain.part",
                                             "spiral.part"}));
-    EXPECT_EQ(ReadFile(KV_SOURCE_DIR "/Data/Textures/glow.bmp"), PyrelabGlowBitmap());
+    EXPECT_EQ(ReadFile(KORVANE_SOURCE_DIR "/Data/Textures/glow.bmp"), PyrelabGlowBitmap());
 }
 
 TEST(PyrelabSamples, RefuseUnknownRowsAndPositionsOutOfRange)
