@@ -408,8 +408,7 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
     row.pRow->Set(System(), value);
     row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
     UpdateData();
-    Commit(before, pDelta->bRepeat ? row.pRow->nSpinId : 0);
-    m_nLastSpinEdited = row.pRow->nSpinId;
+    Commit(before, row.pRow->nSpinId, pDelta->bRepeat);
 }
 
 void CPyrelabDlg::OnEmitterTypeChange()
@@ -430,61 +429,41 @@ void CPyrelabDlg::OnParticleTypeChange()
     Commit(before);
 }
 
-CPyrelabDlg::EditState CPyrelabDlg::CurrentState() const
+EditState CPyrelabDlg::CurrentState() const
 {
-    return EditState{CPyrelabParams::Capture(m_pGlView->m_System), m_sTexturePath};
+    return EditState::Capture(m_pGlView->m_System, m_sTexturePath.toStdString());
 }
 
-void CPyrelabDlg::Commit(const EditState &before, int nCoalesceSpin)
+void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
 {
-    const EditState after = CurrentState();
-    if (after == before)
-        return;
-    // The steps of one held arrow make one undo step.
-    const bool bCoalesce = nCoalesceSpin != 0 && nCoalesceSpin == m_nLastSpinEdited && !m_Undo.empty();
-    if (!bCoalesce) {
-        m_Undo.push_back(before);
-        if (m_Undo.size() > UndoLimit)
-            m_Undo.erase(m_Undo.begin());
-    }
-    m_Redo.clear();
-    m_nLastSpinEdited = 0;
+    m_History.Commit(before, CurrentState(), nSpinId, bHeld);
     UpdateCommands();
 }
 
 void CPyrelabDlg::RestoreState(const EditState &state)
 {
-    if (state.sTexturePath != m_sTexturePath) {
+    const QString sTexturePath = QString::fromStdString(state.TexturePath);
+    if (sTexturePath != m_sTexturePath) {
         QString sError;
-        if (UploadTexture(state.sTexturePath, &sError))
-            m_sTexturePath = state.sTexturePath;
+        if (UploadTexture(sTexturePath, &sError))
+            m_sTexturePath = sTexturePath;
         ShowTextureThumbnail();
     }
-    state.Params.ApplyTo(System());
+    state.Restore(System());
     ShowSystemValues();
 }
 
 void CPyrelabDlg::Undo()
 {
-    if (m_Undo.empty())
-        return;
-    m_Redo.push_back(CurrentState());
-    const EditState state = m_Undo.back();
-    m_Undo.pop_back();
-    RestoreState(state);
-    m_nLastSpinEdited = 0;
+    if (const std::optional<EditState> state = m_History.Undo(CurrentState()))
+        RestoreState(*state);
     UpdateCommands();
 }
 
 void CPyrelabDlg::Redo()
 {
-    if (m_Redo.empty())
-        return;
-    m_Undo.push_back(CurrentState());
-    const EditState state = m_Redo.back();
-    m_Redo.pop_back();
-    RestoreState(state);
-    m_nLastSpinEdited = 0;
+    if (const std::optional<EditState> state = m_History.Redo(CurrentState()))
+        RestoreState(*state);
     UpdateCommands();
 }
 
@@ -495,8 +474,8 @@ bool CPyrelabDlg::IsModified() const
 
 void CPyrelabDlg::UpdateCommands()
 {
-    m_pUndoAction->setEnabled(!m_Undo.empty());
-    m_pRedoAction->setEnabled(!m_Redo.empty());
+    m_pUndoAction->setEnabled(m_History.CanUndo());
+    m_pRedoAction->setEnabled(m_History.CanRedo());
     setWindowModified(IsModified());
     const QString sFile = m_sFilePath.isEmpty() ? QString() : QFileInfo(m_sFilePath).fileName();
     setWindowTitle(sFile.isEmpty() ? QStringLiteral("Pyrelab[*]")

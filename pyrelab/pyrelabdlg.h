@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cspinarrows.h"
+#include "edithistory.h"
 #include "pyrelabrows.h"
 
 class CGlView;
@@ -64,8 +65,6 @@ public:
     static constexpr double DragFactor = 3.6;
     // Degrees per second of the "Rotation X" and "Rotation Y" turns.
     static constexpr double AutoRotationSpeed = 30.0;
-    // Undo steps kept.
-    static constexpr std::size_t UndoLimit = 500;
 
     // How the user answered the unsaved-changes question.
     enum class SaveChoice { Save, Discard, Cancel };
@@ -90,8 +89,8 @@ public:
     // Whether the effect differs from what was last loaded or saved (or from
     // the start values before either).
     bool IsModified() const;
-    bool CanUndo() const { return !m_Undo.empty(); }
-    bool CanRedo() const { return !m_Redo.empty(); }
+    bool CanUndo() const { return m_History.CanUndo(); }
+    bool CanRedo() const { return m_History.CanRedo(); }
     // The .part file last loaded or saved, empty before either.
     QString FilePath() const { return m_sFilePath; }
     // The bitmap the preview's texture was last read from.
@@ -157,12 +156,6 @@ private:
         QLabel *pLabel = nullptr;
         QString sText;  // what the value box shows
     };
-    // What undo restores: the parameters and the bitmap behind the texture.
-    struct EditState {
-        CPyrelabParams Params;
-        QString sTexturePath;
-        bool operator==(const EditState &other) const = default;
-    };
 
     void BuildControls();
     void OnInitDialog();
@@ -176,7 +169,7 @@ private:
     void SelectByData(QComboBox *pCombo, int nValue);
     EditState CurrentState() const;
     void RestoreState(const EditState &state);
-    void Commit(const EditState &before, int nCoalesceSpin = 0);
+    void Commit(const EditState &before, int nSpinId = 0, bool bHeld = false);
     void UpdateCommands();
     bool UploadTexture(const QString &sPath, QString *pError);
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
@@ -210,9 +203,7 @@ private:
     QElapsedTimer m_RotationClock;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 
-    std::vector<EditState> m_Undo;
-    std::vector<EditState> m_Redo;
-    int m_nLastSpinEdited = 0;  // the row a held arrow keeps adding to one undo step
+    CEditHistory m_History;
     EditState m_SavedState;
     QString m_sFilePath;
     QString m_sTexturePath;
