@@ -36,6 +36,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
 #include "pyrelabeffectfile.h"
+#include "texturefile.h"
 
 namespace {
 
@@ -315,8 +316,8 @@ void CPyrelabDlg::OnInitDialog()
 
     // The view sets its scene up (and reads its texture) once the preview
     // has a context; the name is known now.
-    m_sTexturePath = QString::fromLatin1(DefaultTexturePath);
-    System().SetTextureName("twirl");
+    m_sTexturePath = QString::fromStdString(CGlView::StartTextureFile());
+    System().SetTextureName(CGlView::StartTextureName);
     ResetParameters();
     SelectByData(m_cbParticleType, System().GetParticuleType());
     ShowTextureThumbnail();
@@ -514,9 +515,9 @@ void CPyrelabDlg::OnTimer()
     // The turns follow the clock, not the frame rate, so they stay steady.
     const double fSeconds = m_RotationClock.restart() / 1000.0;
     if (m_btnRotationX->isChecked())
-        m_pGlView->m_fRotX = static_cast<float>(std::fmod(m_pGlView->m_fRotX + AutoRotationSpeed * fSeconds, 360.0));
+        m_pGlView->SetRotX(m_pGlView->RotX() + AutoRotationSpeed * fSeconds);
     if (m_btnRotationY->isChecked())
-        m_pGlView->m_fRotY = static_cast<float>(std::fmod(m_pGlView->m_fRotY + AutoRotationSpeed * fSeconds, 360.0));
+        m_pGlView->SetRotY(m_pGlView->RotY() + AutoRotationSpeed * fSeconds);
     if (m_pPreview)
         m_pPreview->update();
 }
@@ -525,7 +526,7 @@ void CPyrelabDlg::OnSceneReady()
 {
     // The scene has read its start texture; an effect loaded before the
     // preview first showed brings its own picture.
-    if (QFileInfo(m_sTexturePath) != QFileInfo(QString::fromLatin1(DefaultTexturePath)))
+    if (QFileInfo(m_sTexturePath) != QFileInfo(QString::fromStdString(CGlView::StartTextureFile())))
         m_pGlView->LoadTexture(m_sTexturePath.toStdString());
 }
 
@@ -554,8 +555,8 @@ void CPyrelabDlg::mouseMoveEvent(QMouseEvent *pEvent)
     if (m_bDragging && (pEvent->buttons() & Qt::RightButton)) {
         const QPoint point = pEvent->position().toPoint();
         CGlView &view = *m_pGlView;
-        view.m_fRotX = static_cast<float>(view.m_fRotX + (point.y() - m_ptLastMouse.y()) / DragFactor);
-        view.m_fRotY = static_cast<float>(view.m_fRotY + (point.x() - m_ptLastMouse.x()) / DragFactor);
+        view.SetRotX(view.RotX() + (point.y() - m_ptLastMouse.y()) / DragFactor);
+        view.SetRotY(view.RotY() + (point.x() - m_ptLastMouse.x()) / DragFactor);
         m_ptLastMouse = point;
         m_pPreviewCtrl->update();
         pEvent->accept();
@@ -709,24 +710,14 @@ void CPyrelabDlg::OnLoad()
 
 QString CPyrelabDlg::FindTextureFor(const QString &sName, const QString &sPartFile) const
 {
-    if (sName.isEmpty())
+    // Effects name their texture as the engine does: beside the effect in
+    // its texture folder, else in the editor's own.
+    const std::string file = FindTextureFile(
+        sName.toStdString(), {EffectTextureFolder(QFile::encodeName(sPartFile).toStdString()),
+                              CGlView::DefaultTextureFolder});
+    if (file.empty())
         return QString();
-    // Effects name their texture as the engine does: a bare name looks for
-    // a bitmap of that name in the texture folder.
-    QStringList names{sName};
-    if (QFileInfo(sName).suffix().isEmpty())
-        names.prepend(sName + QStringLiteral(".bmp"));
-    const QStringList folders{
-        QFileInfo(sPartFile).absoluteDir().filePath(QStringLiteral("../Textures")),
-        QFileInfo(QString::fromLatin1(DefaultTexturePath)).absolutePath()};
-    for (const QString &sFolder : folders) {
-        for (const QString &sFile : names) {
-            const QFileInfo candidate(QDir(sFolder).filePath(sFile));
-            if (candidate.isFile())
-                return QDir::cleanPath(candidate.absoluteFilePath());
-        }
-    }
-    return QString();
+    return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
 }
 
 bool CPyrelabDlg::LoadFrom(const QString &sPath)

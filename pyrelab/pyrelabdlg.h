@@ -59,8 +59,6 @@ public:
         IDC_PARTICLE_TYPE = 1051,
     };
 
-    // The texture the preview starts with, relative to the working directory.
-    static constexpr const char *DefaultTexturePath = "../Data/Textures/twirl.bmp";
     // Pixels of mouse movement per degree of camera rotation.
     static constexpr double DragFactor = 3.6;
     // Degrees per second of the "Rotation X" and "Rotation Y" turns.

@@ -212,7 +212,7 @@ void PyrelabDlgTest::initTestCase()
     // The editor finds its start texture at "../Data/Textures/twirl.bmp".
     m_sSavedCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(SourceDir + QStringLiteral("/pyrelab")));
-    QVERIFY(QFileInfo::exists(QString::fromLatin1(CPyrelabDlg::DefaultTexturePath)));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(CGlView::StartTextureFile())));
 }
 
 void PyrelabDlgTest::init()
@@ -513,7 +513,7 @@ void PyrelabDlgTest::emitterListIsSortedAndResetRestoresThePoint()
     pList->setCurrentIndex(pList->findText(QStringLiteral("Emitter cube")));
     QCOMPARE(dlg.System().GetTypeEmmeteur(), 4);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    dlg.GlView().m_fRotX = 12.0f;
+    dlg.GlView().SetRotX(12.0f);
     auto *pGrid = Control<QCheckBox>(dlg, 1000);
     QTest::mouseClick(pGrid, Qt::LeftButton);
     const unsigned nTexture = dlg.GlView().m_nTexture;
@@ -524,7 +524,7 @@ void PyrelabDlgTest::emitterListIsSortedAndResetRestoresThePoint()
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 10);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
     // Camera, grid and texture are not parameters.
-    QCOMPARE(dlg.GlView().m_fRotX, 12.0f);
+    QCOMPARE(dlg.GlView().RotX(), 12.0f);
     QVERIFY(dlg.GlView().m_bShowGrid);
     QCOMPARE(dlg.GlView().m_nTexture, nTexture);
     QVERIFY(!dlg.IsModified());
@@ -876,7 +876,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
 void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
 {
     const QString sBitmap = Path("fire.bmp");
-    QVERIFY(QFile::copy(QString::fromLatin1(CPyrelabDlg::DefaultTexturePath), sBitmap));
+    QVERIFY(QFile::copy(QString::fromStdString(CGlView::StartTextureFile()), sBitmap));
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
@@ -900,7 +900,7 @@ void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
     // The saved effect names it; undo brings the old name and picture back.
     dlg.Undo();
     QCOMPARE(dlg.System().GetTextureName(), std::string("twirl"));
-    QCOMPARE(dlg.TexturePath(), QString::fromLatin1(CPyrelabDlg::DefaultTexturePath));
+    QCOMPARE(dlg.TexturePath(), QString::fromStdString(CGlView::StartTextureFile()));
     QVERIFY(!dlg.IsModified());
 }
 
@@ -931,29 +931,29 @@ void PyrelabDlgTest::wheelOverThePreviewMovesTheCamera()
     QWidget *pPreview = Control(dlg, 103);
     const QPoint centre = pPreview->rect().center();
     CGlView &view = dlg.GlView();
-    QCOMPARE(view.m_fDistance, -10.0f);
+    QCOMPARE(view.Distance(), -10.0f);
 
     SendWheel(pPreview, centre, -120);  // towards the user: nearer
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, 120);
     SendWheel(pPreview, centre, 120);
-    QCOMPARE(view.m_fDistance, -11.0f);
+    QCOMPARE(view.Distance(), -11.0f);
     SendWheel(pPreview, centre, -240);  // two notches at once
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, -60);   // half notches add up
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, -60);
-    QCOMPARE(view.m_fDistance, -8.0f);
+    QCOMPARE(view.Distance(), -8.0f);
     for (int i = 0; i < 10; ++i)
         SendWheel(pPreview, QPoint(1, 1), -120);  // no limit
-    QCOMPARE(view.m_fDistance, 2.0f);
+    QCOMPARE(view.Distance(), 2.0f);
 
     // Outside the preview: over the dialog itself and over a button.
     const QPoint outside = dlg.MapDialogRect(QRect(374, 200, 1, 1)).topLeft();
     SendWheel(&dlg, outside, -120);
     SendWheel(Control(dlg, 1044), QPoint(3, 3), -120);
     SendWheel(&dlg, pPreview->geometry().bottomRight() + QPoint(1, 1), -120);
-    QCOMPARE(view.m_fDistance, 2.0f);
+    QCOMPARE(view.Distance(), 2.0f);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -967,18 +967,18 @@ void PyrelabDlgTest::rightDragTurnsTheCamera()
 
     // Moves without the button turn nothing.
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(0, 36), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 45.0f);
+    QCOMPARE(view.RotX(), 45.0f);
 
     SendMouse(pPreview, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(0, 36), Qt::NoButton, Qt::RightButton);
-    QCOMPARE(view.m_fRotX, 55.0f);
-    QCOMPARE(view.m_fRotY, 45.0f);
+    QCOMPARE(view.RotX(), 55.0f);
+    QCOMPARE(view.RotY(), 45.0f);
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(-18, 36), Qt::NoButton, Qt::RightButton);
-    QCOMPARE(view.m_fRotY, 40.0f);
+    QCOMPARE(view.RotY(), 40.0f);
     SendMouse(pPreview, QEvent::MouseButtonRelease, start + QPoint(-18, 36), Qt::RightButton, Qt::NoButton);
     SendMouse(pPreview, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 55.0f);
-    QCOMPARE(view.m_fRotY, 40.0f);
+    QCOMPARE(view.RotX(), 55.0f);
+    QCOMPARE(view.RotY(), 40.0f);
 
     // A drag may start anywhere in the window, over a button too, and
     // starts from its own press point.
@@ -986,8 +986,8 @@ void PyrelabDlgTest::rightDragTurnsTheCamera()
     SendMouse(pButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     SendMouse(pButton, QEvent::MouseMove, QPoint(5 + 36, 5 - 72), Qt::NoButton, Qt::RightButton);
     SendMouse(pButton, QEvent::MouseButtonRelease, QPoint(5 + 36, 5 - 72), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 35.0f);
-    QCOMPARE(view.m_fRotY, 50.0f);
+    QCOMPARE(view.RotX(), 35.0f);
+    QCOMPARE(view.RotY(), 50.0f);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1006,20 +1006,20 @@ void PyrelabDlgTest::checkBoxesSwitchGridEmitterAndRotation()
     QTest::mouseClick(Control(dlg, 1049), Qt::LeftButton);
     QVERIFY(view.m_bShowEmitter);
 
-    const float fRotY = view.m_fRotY;
-    const float fRotX = view.m_fRotX;
+    const float fRotY = view.RotY();
+    const float fRotX = view.RotX();
     QTest::mouseClick(Control(dlg, 1047), Qt::LeftButton);
     QTest::qWait(400);
-    QVERIFY2(view.m_fRotY > fRotY + 3.0f, qPrintable(QString::number(view.m_fRotY)));
-    QCOMPARE(view.m_fRotX, fRotX);
+    QVERIFY2(view.RotY() > fRotY + 3.0f, qPrintable(QString::number(view.RotY())));
+    QCOMPARE(view.RotX(), fRotX);
     QTest::mouseClick(Control(dlg, 1047), Qt::LeftButton);
-    const float fStopped = view.m_fRotY;
+    const float fStopped = view.RotY();
     QTest::qWait(100);
-    QCOMPARE(view.m_fRotY, fStopped);
+    QCOMPARE(view.RotY(), fStopped);
 
     QTest::mouseClick(Control(dlg, 1046), Qt::LeftButton);
     QTest::qWait(300);
-    QVERIFY(view.m_fRotX != fRotX);
+    QVERIFY(view.RotX() != fRotX);
     QVERIFY(!dlg.IsModified());
 }
 

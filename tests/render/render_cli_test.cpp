@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pyrelabrows.h"
+#include "imagefixtures.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "pyrelabrows.h"
 #include "runprogram.h"
 #include "scratch.h"
 
@@ -260,23 +261,31 @@ TEST_F(PyrelabRender, ReadsAnEffectFileFromAnyFolder)
     EXPECT_NE(Picture("fountain.png").rgb, Picture("start.png").rgb);
 }
 
-TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
+TEST_F(PyrelabRender, TexturesAreFoundByTheEnginesRule)
 {
     std::filesystem::create_directories(m_dir / "Data/Textures");
     WriteStartValuesPart(m_dir / "points.part", 1, "ignored");
     WriteStartValuesPart(m_dir / "escape.part", 3, "../../twirl");
     WriteStartValuesPart(m_dir / "fire.part", 3, "fire.bmp");
     WriteStartValuesPart(m_dir / "none.part", 3, "");
+    WriteStartValuesPart(m_dir / "ash.part", 3, "ash.bmp");
     KvTest::CopyFile(KvTest::TwirlPath(), m_dir / "Data/Textures/fire.bmp");
+    // An effect with its own texture folder beside it, holding a TGA.
+    std::filesystem::create_directories(m_dir / "Effects/ParticuleSystem");
+    WriteStartValuesPart(m_dir / "Effects/ParticuleSystem/spark.part", 3, "spark.bmp");
+    KvTest::WriteFile(m_dir / "Effects/Textures/spark.tga",
+                      KvTest::MakeTga(KvTest::Picture::Pattern(4, 4, 1)));
     struct Case {
         const char *effect;
         const char *warning;  // nullptr: none
     };
     const Case cases[] = {
         {"points.part", nullptr},  // points need no texture
-        {"fire.part", nullptr},    // "fire.bmp" is looked up as Textures/fire.bmp
+        {"fire.part", nullptr},    // "fire.bmp" is the texture fire: Textures/fire.bmp
+        {"Effects/ParticuleSystem/spark.part", nullptr},  // spark.tga beside the effect
         {"escape.part", "is not a plain name"},
         {"none.part", "names no texture"},
+        {"ash.part", "cannot read the texture ash.bmp: no ash.bmp, ash.pcx, ash.tga or ash.ppm in"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.effect);

@@ -44,10 +44,10 @@ TEST(CGlView, ZoomHasNoLimits)
     CGlView view;
     for (int i = 0; i < 11; ++i)
         view.ZoomIn();
-    EXPECT_FLOAT_EQ(view.m_fDistance, 1.0f);
+    EXPECT_FLOAT_EQ(view.Distance(), 1.0f);
     for (int i = 0; i < 111; ++i)
         view.ZoomOut();
-    EXPECT_FLOAT_EQ(view.m_fDistance, -110.0f);
+    EXPECT_FLOAT_EQ(view.Distance(), -110.0f);
 }
 
 class CGlViewTest : public KvTest::GlTest {
@@ -99,19 +99,22 @@ protected:
         return path;
     }
 
-    // The RGB bytes of level 0 of the bound texture, bottom row first.
-    static std::vector<unsigned char> BoundTextureRgb()
+    // The bytes of level 0 of the bound texture in rows as uploaded (for a
+    // bitmap, bottom row first), RGB or RGBA.
+    static std::vector<unsigned char> BoundTexture(GLenum format)
     {
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-        std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+        std::vector<unsigned char> bytes(static_cast<size_t>(width) * height *
+                                         (format == GL_RGBA ? 4 : 3));
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, bytes.data());
         glPopClientAttrib();
-        return rgb;
+        return bytes;
     }
+    static std::vector<unsigned char> BoundTextureRgb() { return BoundTexture(GL_RGB); }
 
     static bool IsFloorGrey(const KvTest::FeedbackVertex &v)
     {
@@ -344,7 +347,7 @@ TEST_F(CGlViewTest, FloorIsCulledFromBelow)
     EXPECT_NEAR(above[1], 51, 1);
     EXPECT_NEAR(above[2], 51, 1);
 
-    view.m_fRotX = -45.0f;
+    view.SetRotX(-45.0f);
     const auto below = KvTest::CaptureFeedback([&] { view.DrawScene(); });
     EXPECT_EQ(KvTest::CountKind(below, FeedbackPrimitive::Polygon), 0u);
     view.DrawScene();
@@ -370,6 +373,43 @@ TEST_F(CGlViewTest, LoadTextureUploadsTheBitmap)
     EXPECT_EQ(minFilter, GL_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
     EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+}
+
+TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
+{
+    // What the engine's loader reads from each kind of file is what goes to
+    // the card; names are found by the engine's rule, so any kind can come.
+    const KvTest::Picture picture = KvTest::Picture::Pattern(4, 2, 7);
+    const KvTest::IndexedPicture indexed = KvTest::IndexedPicture::Pattern(4, 4, 3);
+    KvTest::TgaOptions withAlpha;
+    withAlpha.bits = 32;
+    const struct {
+        const char *file;
+        KvTest::ByteVector bytes;
+        GLenum format;
+        KvTest::ByteVector expected;
+    } cases[] = {
+        {"a.tga", KvTest::MakeTga(picture), GL_RGB, KvTest::ExpectedTga(picture, 24)},
+        {"b.tga", KvTest::MakeTga(picture, withAlpha), GL_RGBA, KvTest::ExpectedTga(picture, 32)},
+        {"c.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()), GL_RGB, picture.Rgb()},
+        {"d.pcx", KvTest::MakePcx(indexed), GL_RGBA, indexed.Rgba()},
+        {"e.bmp", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+        {"f.unknown", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        KvTest::WriteFile(m_scratch / c.file, c.bytes);
+        CGlView view;
+        ASSERT_TRUE(view.LoadTexture(m_scratch / c.file)) << view.LastError();
+        Track(view);
+        EXPECT_EQ(BoundTexture(c.format), c.expected);
+    }
+    // A file that is not what its extension says is refused like a broken bitmap.
+    KvTest::WriteFile(m_scratch / "g.tga", KvTest::MakeBmp(picture));
+    CGlView view;
+    KvTest::CoutCapture quiet;
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "g.tga"));
+    EXPECT_NE(view.LastError().find("g.tga"), std::string::npos) << view.LastError();
 }
 
 TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
