@@ -155,23 +155,32 @@ private:
         QString sText;  // what the value box shows
     };
 
-    void BuildControls();
+    // The program's name, the caption of its messages.
+    static constexpr const char *ProgramName = "Pyrelab";
+
+    // pyrelabdlg.cpp: start-up, the undo history.
     void OnInitDialog();
-    void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
-    void OnTimer();
     void OnPreviewFailed(const QString &sReason);
-    void OnSceneReady();
-    bool OnMouseWheel(QWheelEvent *pEvent);
-    void UpdateData();
-    void ShowSystemValues();
-    void SelectByData(QComboBox *pCombo, int nValue);
     EditState CurrentState() const;
     void RestoreState(const EditState &state);
     void Commit(const EditState &before, int nSpinId = 0, bool bHeld = false);
     void UpdateCommands();
+    // pyrelabdlg_layout.cpp
+    void BuildControls();
+    // pyrelabdlg_rows.cpp
+    void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
+    void UpdateData();
+    void ShowSystemValues();
+    void SelectByData(QComboBox *pCombo, int nValue);
+    // pyrelabdlg_camera.cpp
+    void OnTimer();
+    bool OnMouseWheel(QWheelEvent *pEvent);
+    // pyrelabdlg_texture.cpp
+    void OnSceneReady();
     bool UploadTexture(const QString &sPath, QString *pError);
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
+    // pyrelabdlg_file.cpp
     bool ConfirmClose();
     QString DefaultEffectFolder() const;
 
