@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +18,8 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+
+#include "dialogunits.h"
 
 namespace {
 
@@ -124,24 +125,7 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
 
 QRect CKorvaneLauncherDlg::MapDialogRect(const QRect &rDialogUnits) const
 {
-    // The desktop's user-interface font stands in for the template's 8-point
-    // dialog font: four horizontal units to its average character width,
-    // eight vertical units to its height. The average is taken over the Latin
-    // letters, as dialog units are defined, rather than from the font's own
-    // figure, which runs narrow for many fonts and would cut captions off.
-    // The units stay fractional so the layout follows the font closely.
-    const QFontMetricsF metrics(font());
-    const qreal fBaseX =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-    const qreal fBaseY = metrics.height();
-    // Edges are mapped rather than sizes, so controls that touch in dialog
-    // units still touch in pixels.
-    auto mapX = [fBaseX](int x) { return qRound(x * fBaseX / 4.0); };
-    auto mapY = [fBaseY](int y) { return qRound(y * fBaseY / 8.0); };
-    const int nLeft = mapX(rDialogUnits.x());
-    const int nTop = mapY(rDialogUnits.y());
-    return QRect(nLeft, nTop, mapX(rDialogUnits.x() + rDialogUnits.width()) - nLeft,
-                 mapY(rDialogUnits.y() + rDialogUnits.height()) - nTop);
+    return MapDialogUnits(font(), rDialogUnits);
 }
 
 void CKorvaneLauncherDlg::OnInitDialog()

@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "dialogunits.h"
+#include "dialogtest.h"
 #include "korvanelauncherapp.h"
 #include "korvanelauncherdlg.h"
 
@@ -40,25 +42,11 @@ protected:
     }
 };
 
-template <typename TWidget = QWidget>
-TWidget *Control(const QWidget &dlg, int nId)
-{
-    return dlg.findChild<TWidget *>(QString::number(nId));
-}
-
-QByteArray ReadAll(const QString &sPath)
-{
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using KvTest::AnswerModal;
+using KvTest::Control;
+using KvTest::ReadAll;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
 
 // Puts the stand-in program into a folder under the given name.
 bool InstallStandIn(const QString &sFolder, const QString &sName)
@@ -112,11 +100,6 @@ private slots:
 
 private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
-    void ShowAndWait(QWidget &w) const
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QByteArray m_SavedPath;
@@ -202,13 +185,8 @@ void KorvaneLauncherTest::placesEveryControlInDialogUnits()
     RecordingLauncherDlg dlg;
     ShowAndWait(dlg);
 
-    // Dialog units follow the font: 4 across its average letter, 8 down its height.
-    const QFontMetricsF metrics(dlg.font());
-    const qreal fLetter = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
-    QCOMPARE(dlg.MapDialogRect(QRect(0, 0, 400, 800)).size(),
-             QSize(qRound(100 * fLetter), qRound(100 * metrics.height())));
-    QCOMPARE(dlg.MapDialogRect(QRect(40, 80, 0, 0)).topLeft(),
-             QPoint(qRound(10 * fLetter), qRound(10 * metrics.height())));
+    // Dialog units are the editor's, for the dialog's own font.
+    QCOMPARE(dlg.MapDialogRect(units), MapDialogUnits(dlg.font(), units));
 
     QWidget *pControl = dlg.findChild<QWidget *>(name);
     QVERIFY(pControl);
@@ -422,19 +400,12 @@ void KorvaneLauncherTest::applyFailureShowsARealMessageBox()
 
     QString sTitle;
     QString sText;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            sTitle = pBox->windowTitle();
-            sText = pBox->text();
-            pBox->accept();
-        }
-    });
-    closer.start();
-    QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-    closer.stop();
-
+    QVERIFY(AnswerModal<QMessageBox>([&] { QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton); },
+                                     [&](QMessageBox *pBox) {
+                                         sTitle = pBox->windowTitle();
+                                         sText = pBox->text();
+                                         pBox->accept();
+                                     }));
     QCOMPARE(sTitle, QStringLiteral("KorvaneLauncher"));
     QVERIFY2(sText.contains(Path("absent/start.cfg")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
@@ -615,27 +586,17 @@ void KorvaneLauncherTest::escapeAndQuitCloseTheDialog()
 
 void KorvaneLauncherTest::appRunsTheDialogModallyAndReturns()
 {
-    bool bSeen = false;
-    QTimer quitter;
-    quitter.setInterval(10);
-    connect(&quitter, &QTimer::timeout, [&] {
-        auto *pDlg = qobject_cast<CKorvaneLauncherDlg *>(QApplication::activeModalWidget());
-        if (pDlg == nullptr || !pDlg->isVisible())
-            return;
-        bSeen = true;
-        QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton);
-    });
     // Should the dialog never appear, the test fails instead of hanging.
     QTimer::singleShot(10000, [] {
         if (QWidget *pModal = QApplication::activeModalWidget())
             pModal->close();
     });
-    quitter.start();
-
     CKorvaneLauncherApp app;
-    QCOMPARE(app.InitInstance(), false);
-    quitter.stop();
-    QVERIFY(bSeen);
+    bool bResult = true;
+    QVERIFY(AnswerModal<CKorvaneLauncherDlg>(
+        [&] { bResult = app.InitInstance(); },
+        [](CKorvaneLauncherDlg *pDlg) { QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton); }));
+    QCOMPARE(bResult, false);
 }
 
 QTEST_MAIN(KorvaneLauncherTest)

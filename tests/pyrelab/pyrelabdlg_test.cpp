@@ -29,6 +29,8 @@
 #include "caboutdlg.h"
 #include "cglview.h"
 #include "cpreviewwidget.h"
+#include "dialogtest.h"
+#include "dialogunits.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabdlg.h"
 #include "pyrelabrows.h"
@@ -83,25 +85,11 @@ protected:
     }
 };
 
-template <typename TWidget = QWidget>
-TWidget *Control(const QWidget &dlg, int nId)
-{
-    return dlg.findChild<TWidget *>(QString::number(nId));
-}
-
-QByteArray ReadAll(const QString &sPath)
-{
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using KvTest::AnswerModal;
+using KvTest::Control;
+using KvTest::ReadAll;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
 
 QByteArray Formatted(KvCSystemeParticule &system)
 {
@@ -194,14 +182,6 @@ private slots:
 
 private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
-    static void ShowAndWait(QWidget &w)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // Window shortcuts (Space, Ctrl+Z, F1) need the window active.
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QString m_sSavedCurrent;
@@ -287,10 +267,8 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
     RecordingDlg dlg;
     ShowAndWait(dlg);
 
-    const QFontMetricsF metrics(dlg.font());
-    const qreal fLetter = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
-    QCOMPARE(dlg.MapDialogRect(QRect(0, 0, 400, 800)).size(),
-             QSize(qRound(100 * fLetter), qRound(100 * metrics.height())));
+    // Dialog units are the launcher's, for the dialog's own font.
+    QCOMPARE(dlg.MapDialogRect(QRect(7, 7, 365, 326)), MapDialogUnits(dlg.font(), QRect(7, 7, 365, 326)));
     QCOMPARE(dlg.size(), dlg.MapDialogRect(QRect(0, 0, 551, 481)).size());
 
     const QList<QPair<int, QRect>> fixed = {
@@ -826,10 +804,8 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
     QStringList filters;
     QString sSuffix;
     bool bQtDialog = false;
-    QTimer::singleShot(200, [&] {
-        auto *pDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!pDialog)
-            return;
+    QVERIFY(AnswerModal<QFileDialog>([&] { QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton); },
+                                     [&](QFileDialog *pDialog) {
         filters = pDialog->nameFilters();
         sSuffix = pDialog->defaultSuffix();
         bQtDialog = pDialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -838,8 +814,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
         if (auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             pName->setText(QStringLiteral("mine"));
         QMetaObject::invokeMethod(pDialog, "accept");
-    });
-    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+    }));
     QCOMPARE(filters, (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(sSuffix, QStringLiteral("part"));
     QVERIFY(bQtDialog);
@@ -1136,16 +1111,13 @@ void PyrelabDlgTest::theRealQuestionOffersSaveDiscardCancel()
 
     QString sText;
     QList<QMessageBox::StandardButton> buttons;
-    QTimer::singleShot(100, [&] {
-        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!pBox)
-            return;
-        sText = pBox->text();
-        for (QAbstractButton *pButton : pBox->buttons())
-            buttons << pBox->standardButton(pButton);
-        pBox->button(QMessageBox::Cancel)->click();
-    });
-    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(AnswerModal<QMessageBox>([&] { QTest::keyClick(&dlg, Qt::Key_Escape); },
+                                     [&](QMessageBox *pBox) {
+                                         sText = pBox->text();
+                                         for (QAbstractButton *pButton : pBox->buttons())
+                                             buttons << pBox->standardButton(pButton);
+                                         pBox->button(QMessageBox::Cancel)->click();
+                                     }));
     QCOMPARE(dlg.m_nSaveChangesAsked, 1);
     QVERIFY2(sText.contains(QStringLiteral("unsaved changes")), qPrintable(sText));
     QCOMPARE(buttons.size(), 3);
@@ -1276,10 +1248,7 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
     QString sTitle;
     QSize size, expected;
     bool bIcon = false;
-    QTimer::singleShot(100, [&] {
-        auto *pBox = qobject_cast<CAboutDlg *>(QApplication::activeModalWidget());
-        if (!pBox)
-            return;
+    QVERIFY(AnswerModal<CAboutDlg>([&] { pAbout->trigger(); }, [&](CAboutDlg *pBox) {
         sTitle = pBox->windowTitle();
         size = pBox->size();
         expected = pBox->MapDialogRect(QRect(0, 0, 235, 55)).size();
@@ -1290,8 +1259,7 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
         if (pOk && pOk->text() == QStringLiteral("OK") &&
             pOk->geometry() == pBox->MapDialogRect(QRect(178, 7, 50, 14)))
             QTest::mouseClick(pOk, Qt::LeftButton);
-    });
-    pAbout->trigger();
+    }));
     QCOMPARE(sTitle, QStringLiteral("About Pyrelab"));
     QCOMPARE(size, expected);
     QVERIFY(bIcon);

@@ -1,0 +1,53 @@
+#include "dialogtest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+namespace KvTest {
+
+QByteArray ReadAll(const QString &sPath)
+{
+    QFile file(sPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool WriteAll(const QString &sPath, const QByteArray &data)
+{
+    QFile file(sPath);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+void ShowAndWait(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+bool AnswerModal(const std::function<void()> &action,
+                 const std::function<bool(QWidget *pModal)> &answer)
+{
+    // Looked for while the action's modal loop runs; the window that was
+    // modal before the action (the dialog under test) is not the one.
+    QWidget *pBefore = QApplication::activeModalWidget();
+    bool bAnswered = false;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (bAnswered || pModal == nullptr || pModal == pBefore || !pModal->isVisible())
+            return;
+        bAnswered = answer(pModal);
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return bAnswered;
+}
+
+}  // namespace KvTest
