@@ -260,10 +260,10 @@ OPTIONS
         (averaged over the run). Each frame is finished before the next.
 
     --data DIR
-        The data folder that holds Textures/ (the particle textures as
-        24-bit BMP files, DIR/Textures/NAME.bmp). Without it the renderer
-        uses ../Data beside the working directory, as the editor does, and
-        otherwise the nearest Data folder above the program's own folder.
+        The data folder that holds Textures/, the particle textures. Without
+        it the renderer uses ../Data beside the working directory, as the
+        editor does, and otherwise the nearest Data folder above the
+        program's own folder.
 
     -h, --help
         Print this page and exit.
@@ -275,8 +275,12 @@ OPTIONS
 
 TEXTURE
     Sprites of particle type 3 are drawn with the texture the effect names
-    ("twirl" for the start values). When it cannot be found or read, the
-    renderer says so on standard error and draws the sprites untextured.
+    ("twirl" for the start values), found as the engine finds it: the name
+    up to its first "." with .bmp, .pcx, .tga or .ppm (tried in this order),
+    first in the Textures folder beside the effect's folder, then in
+    DIR/Textures. A name holding "/" or "\" is refused. When the texture
+    cannot be found or read, the renderer says so on standard error and
+    draws the sprites untextured.
 
 EXIT STATUS
     0   the picture was written (or the benchmark printed)
