@@ -107,27 +107,31 @@ GLuint MakeTexture()
 // Made before the first benchmark, kept to the end of the process.
 Korvane::HeadlessGlContext *g_context = nullptr;
 
-// The preview scene's state, projection and camera on a 16 x 16 frame; each
-// frame begins as the preview's does.
-CGlView *PreviewContext(benchmark::State &state)
+// The preview scene, whose frames the drawing benchmarks begin as it does.
+CGlView &PreviewScene()
+{
+    static CGlView view;
+    return view;
+}
+
+// The preview scene's state, projection and camera on a 16 x 16 frame.
+Korvane::HeadlessGlContext *PreviewContext(benchmark::State &state)
 {
     if (!g_context->IsValid()) {
         state.SkipWithError(g_context->Error().c_str());
         return nullptr;
     }
     g_context->MakeCurrent();
-    static CGlView view;
     CGlView::SetupGlState();
-    view.ResizeScene(Viewport, Viewport);
-    return &view;
+    PreviewScene().ResizeScene(Viewport, Viewport);
+    return g_context;
 }
 
 // One whole tick as the preview runs it: drawing (batched) plus simulation,
 // with the frame finished by the renderer.
 void BM_DrawAndSimulation(benchmark::State &state)
 {
-    CGlView *view = PreviewContext(state);
-    if (!view)
+    if (!PreviewContext(state))
         return;
     KvCSystemeParticule system;
     system.TextureId = static_cast<int>(MakeTexture());
@@ -135,7 +139,7 @@ void BM_DrawAndSimulation(benchmark::State &state)
     double particleTicks = 0.0;
     for (auto _ : state) {
         particleTicks += static_cast<double>(system.GetParticles().size());
-        view->BeginFrame();
+        PreviewScene().BeginFrame();
         system.Draw();
         glFinish();
     }
@@ -146,8 +150,7 @@ void BM_DrawAndSimulation(benchmark::State &state)
 // own attribute push, matrix read and quad.
 void BM_DrawParticleByParticle(benchmark::State &state)
 {
-    CGlView *view = PreviewContext(state);
-    if (!view)
+    if (!PreviewContext(state))
         return;
     KvCSystemeParticule system;
     system.TextureId = static_cast<int>(MakeTexture());
@@ -155,7 +158,7 @@ void BM_DrawParticleByParticle(benchmark::State &state)
     std::vector<KvCParticule> particles = system.GetParticles();
     double particleDraws = 0.0;
     for (auto _ : state) {
-        view->BeginFrame();
+        PreviewScene().BeginFrame();
         for (KvCParticule &p : particles)
             p.Draw();
         glFinish();

@@ -172,6 +172,7 @@ private:
     void UpdateData();
     void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
+    void OnListChoice(QComboBox *pList, void (KvCSystemeParticule::*set)(int));
     // pyrelabdlg_camera.cpp
     void OnTimer();
     bool OnMouseWheel(QWheelEvent *pEvent);

@@ -100,18 +100,20 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
 
 void CPyrelabDlg::OnEmitterTypeChange()
 {
-    if (m_bSettingControls || m_cbEmitterType->currentIndex() < 0)
-        return;
-    const EditState before = CurrentState();
-    System().SetTypeEmmeteur(m_cbEmitterType->currentData().toInt());
-    Commit(before);
+    OnListChoice(m_cbEmitterType, &KvCSystemeParticule::SetTypeEmmeteur);
 }
 
 void CPyrelabDlg::OnParticleTypeChange()
 {
-    if (m_bSettingControls || m_cbParticleType->currentIndex() < 0)
+    OnListChoice(m_cbParticleType, &KvCSystemeParticule::SetParticuleType);
+}
+
+void CPyrelabDlg::OnListChoice(QComboBox *pList, void (KvCSystemeParticule::*set)(int))
+{
+    // The dialog's own filling and selecting of its lists is no user's choice.
+    if (m_bSettingControls || pList->currentIndex() < 0)
         return;
     const EditState before = CurrentState();
-    System().SetParticuleType(m_cbParticleType->currentData().toInt());
+    (System().*set)(pList->currentData().toInt());
     Commit(before);
 }

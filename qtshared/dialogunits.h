@@ -9,8 +9,21 @@
 
 #include <QFont>
 #include <QRect>
+#include <QString>
+#include <QWidget>
 
 // The pixel rectangle of a rectangle given in dialog units for `font`. Edges
 // are mapped rather than sizes, so controls that touch in dialog units still
 // touch in pixels.
 QRect MapDialogUnits(const QFont &font, const QRect &rDialogUnits);
+
+// Places a control of `dialog` at a rectangle in the dialog's units and, for
+// an id other than 0, gives it the id as object name (tests find it by it).
+template <typename TWidget>
+TWidget *PlaceInDialogUnits(const QWidget &dialog, TWidget *pWidget, int nId, const QRect &rUnits)
+{
+    if (nId != 0)
+        pWidget->setObjectName(QString::number(nId));
+    pWidget->setGeometry(MapDialogUnits(dialog.font(), rUnits));
+    return pWidget;
+}

@@ -35,22 +35,22 @@ void CEditHistory::Commit(const EditState &before, const EditState &after, int n
 
 std::optional<EditState> CEditHistory::Undo(const EditState &current)
 {
-    if (m_Undo.empty())
-        return std::nullopt;
-    m_Redo.push_back(current);
-    EditState state = std::move(m_Undo.back());
-    m_Undo.pop_back();
-    m_nLastSpin = 0;
-    return state;
+    return Step(m_Undo, m_Redo, current);
 }
 
 std::optional<EditState> CEditHistory::Redo(const EditState &current)
 {
-    if (m_Redo.empty())
+    return Step(m_Redo, m_Undo, current);
+}
+
+std::optional<EditState> CEditHistory::Step(std::deque<EditState> &from, std::deque<EditState> &to,
+                                            const EditState &current)
+{
+    if (from.empty())
         return std::nullopt;
-    m_Undo.push_back(current);
-    EditState state = std::move(m_Redo.back());
-    m_Redo.pop_back();
+    to.push_back(current);
+    EditState state = std::move(from.back());
+    from.pop_back();
     m_nLastSpin = 0;
     return state;
 }

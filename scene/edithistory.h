@@ -6,7 +6,6 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "object/kvparticulefile.h"
 
@@ -50,7 +49,11 @@ public:
     bool CanRedo() const { return !m_Redo.empty(); }
 
 private:
+    // Takes the newest state of `from`, keeping `current` on `to`.
+    std::optional<EditState> Step(std::deque<EditState> &from, std::deque<EditState> &to,
+                                  const EditState &current);
+
     std::deque<EditState> m_Undo;
-    std::vector<EditState> m_Redo;
+    std::deque<EditState> m_Redo;
     int m_nLastSpin = 0;  // the arrows that made the last step, while they may add to it
 };

@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "caboutdlg.h"
@@ -599,20 +597,11 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     ShowAndWait(dlg);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     dlg.m_sSaveAnswer = sFile;
-    if (obstacle == "file size limit") {
-        // Writes beyond a few bytes fail as on a full disk, even for root.
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 8;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-        QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    } else {
-        QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
-    }
+    const auto save = [&dlg] { QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton); };
+    if (obstacle == "file size limit")
+        KvTest::RunWithFileSizeLimit(8, save);
+    else
+        save();
 
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();

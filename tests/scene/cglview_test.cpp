@@ -297,10 +297,8 @@ TEST_F(CGlViewTest, FrameWithoutGridIsFloorAndParticlesOnly)
 TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
 {
     CGlView view;
-    ApplyEditorStartValues(view.m_System);
-    view.m_System.SetEmissionRate(0);
-    InitWithoutTexture(view);
-    view.ResizeScene(Size, Size);
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
     // A projection that sees the whole grid, so no segment is clipped away.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -334,10 +332,8 @@ TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
 TEST_F(CGlViewTest, FloorIsCulledFromBelow)
 {
     CGlView view;
-    ApplyEditorStartValues(view.m_System);
-    view.m_System.SetEmissionRate(0);
-    InitWithoutTexture(view);
-    view.ResizeScene(Size, Size);
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
 
     // From above: the floor covers the middle of the frame in grey.
     EXPECT_GE(CountFloorPolygons(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 2u);

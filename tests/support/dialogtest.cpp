@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace KvTest {
 
 QByteArray ReadAll(const QString &sPath)
@@ -27,6 +31,20 @@ void ShowAndWait(QWidget &window)
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void RunWithFileSizeLimit(long bytes, const std::function<void()> &action)
+{
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = static_cast<rlim_t>(bytes);
+    // The signal a write past the limit raises would end the test program.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
+    action();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 }
 
 bool AnswerModal(const std::function<void()> &action,

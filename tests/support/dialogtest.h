@@ -28,6 +28,10 @@ bool WriteAll(const QString &sPath, const QByteArray &data);
 // shortcuts need an active window); fails the current test otherwise.
 void ShowAndWait(QWidget &window);
 
+// Runs `action` while files may not grow beyond `bytes`: writes past that
+// fail as on a full disk, even for root (whom permissions do not stop).
+void RunWithFileSizeLimit(long bytes, const std::function<void()> &action);
+
 // Runs `action`, during which a modal window opens (QApplication's
 // activeModalWidget); `answer` is called once with it as soon as it shows,
 // to read it and close it. A window of another type is left alone. Answers
