@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <unistd.h>
 
 #include "dialogunits.h"
 #include "dialogtest.h"
@@ -317,29 +316,13 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
     QFETCH(QString, obstacle);
 
     const QByteArray old = "<Resolution><X>1024<#X><Y>768<#Y><#Resolution>\n<FullScreen>1<#FullScreen>\n";
-    QString sFolder = Path("cfg");
-    QVERIFY(QDir().mkpath(sFolder));
-    const QString sFile = QDir(sFolder).filePath("start.cfg");
-    bool bOldFile = true;
-    QVERIFY(WriteAll(sFile, old));
-
-    const bool bRoot = geteuid() == 0;
-    if (obstacle == "missing folder") {
-        sFolder = Path("absent");
-        bOldFile = false;
-    } else if (obstacle == "destination is a folder") {
-        QVERIFY(QFile::remove(sFile));
-        QVERIFY(QDir().mkpath(sFile));
-        bOldFile = false;
-    } else if (obstacle == "read-only folder") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    } else if (obstacle == "read-only file") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFile, QFile::ReadOwner));
-    }
+    KvTest::SaveObstacle target;
+    QVERIFY(KvTest::PrepareSaveObstacle(Path("cfg"), "start.cfg", old, obstacle, target));
+    if (target.bRootIgnoresIt)
+        QSKIP("permissions do not stop root");
+    const QString sFolder = target.sFolder;
+    const QString sFile = target.sFile;
+    const bool bOldFile = target.bOldFileKept;
 
     RecordingLauncherDlg dlg;
     dlg.SetConfigFolder(sFolder);

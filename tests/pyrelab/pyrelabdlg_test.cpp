@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <unistd.h>
 
 #include "caboutdlg.h"
 #include "cglview.h"
@@ -565,7 +564,7 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("folder does not exist") << "missing folder";
-    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("target is a folder") << "destination is a folder";
     QTest::newRow("disk full while writing") << "file size limit";
     QTest::newRow("read-only folder") << "read-only folder";
 }
@@ -575,23 +574,13 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QFETCH(QString, obstacle);
 
     const QByteArray old = "an hour of tuning\n";
-    QString sFolder = Path("effects");
-    QVERIFY(QDir().mkpath(sFolder));
-    QString sFile = QDir(sFolder).filePath("fire.part");
-    bool bOldFile = true;
-    QVERIFY(WriteAll(sFile, old));
-    if (obstacle == "missing folder") {
-        sFile = Path("absent/fire.part");
-        bOldFile = false;
-    } else if (obstacle == "folder") {
-        QVERIFY(QFile::remove(sFile));
-        QVERIFY(QDir().mkpath(sFile));
-        bOldFile = false;
-    } else if (obstacle == "read-only folder") {
-        if (geteuid() == 0)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    }
+    KvTest::SaveObstacle target;
+    QVERIFY(KvTest::PrepareSaveObstacle(Path("effects"), "fire.part", old, obstacle, target));
+    if (target.bRootIgnoresIt)
+        QSKIP("permissions do not stop root");
+    const QString sFolder = target.sFolder;
+    const QString sFile = target.sFile;
+    const bool bOldFile = target.bOldFileKept;
 
     RecordingDlg dlg;
     ShowAndWait(dlg);

@@ -1,11 +1,13 @@
 #include "dialogtest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -31,6 +33,29 @@ void ShowAndWait(QWidget &window)
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+bool PrepareSaveObstacle(const QString &sFolder, const QString &sName, const QByteArray &old,
+                         const QString &obstacle, SaveObstacle &out)
+{
+    out = SaveObstacle{sFolder, QDir(sFolder).filePath(sName), true, false};
+    if (!QDir().mkpath(sFolder) || !WriteAll(out.sFile, old))
+        return false;
+    if (obstacle == QLatin1String("missing folder")) {
+        out.sFolder = QDir(sFolder).filePath(QStringLiteral("absent"));
+        out.sFile = QDir(out.sFolder).filePath(sName);
+        out.bOldFileKept = false;
+    } else if (obstacle == QLatin1String("destination is a folder")) {
+        out.bOldFileKept = false;
+        return QFile::remove(out.sFile) && QDir().mkpath(out.sFile);
+    } else if (obstacle == QLatin1String("read-only folder")) {
+        out.bRootIgnoresIt = geteuid() == 0;
+        return QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (obstacle == QLatin1String("read-only file")) {
+        out.bRootIgnoresIt = geteuid() == 0;
+        return QFile::setPermissions(out.sFile, QFile::ReadOwner);
+    }
+    return true;
 }
 
 void RunWithFileSizeLimit(long bytes, const std::function<void()> &action)

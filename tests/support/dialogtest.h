@@ -28,6 +28,22 @@ bool WriteAll(const QString &sPath, const QByteArray &data);
 // shortcuts need an active window); fails the current test otherwise.
 void ShowAndWait(QWidget &window);
 
+// Where a save goes that must fail, and what the test expects of it.
+struct SaveObstacle {
+    QString sFolder;       // the folder the save writes into
+    QString sFile;         // the file it would replace
+    bool bOldFileKept;     // an old file is there and must stay as it was
+    bool bRootIgnoresIt;   // permissions: root writes all the same (skip the case)
+};
+
+// Writes `old` as sName in sFolder (made when missing) and puts `obstacle` in
+// the way of saving there: "missing folder" (the save goes into a folder
+// that does not exist), "destination is a folder", "read-only folder",
+// "read-only file", or "file size limit" (nothing here: run the save with
+// RunWithFileSizeLimit). False when the files cannot be prepared.
+bool PrepareSaveObstacle(const QString &sFolder, const QString &sName, const QByteArray &old,
+                         const QString &obstacle, SaveObstacle &out);
+
 // Runs `action` while files may not grow beyond `bytes`: writes past that
 // fail as on a full disk, even for root (whom permissions do not stop).
 void RunWithFileSizeLimit(long bytes, const std::function<void()> &action);
