@@ -62,37 +62,37 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
                              qMax(0, bannerRect.height() - banner.height()) / 2);
     m_pBanner->setGeometry(QRect(bannerRect.topLeft() + bannerSlack, banner.size()));
 
-    m_pResolutionGroup = PlaceInDialogUnits(*this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
-                               QRect(7, 64, 139, 53));
+    m_pResolutionGroup = PlaceControl(*this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
+                                      QRect(7, 64, 139, 53));
     m_pResolutionGroup->setObjectName(QStringLiteral("resolutionGroup"));
-    m_btn800 = PlaceInDialogUnits(*this, new QRadioButton(QStringLiteral("800 * 600"), this), IDC_RES_800,
-                     QRect(15, 75, 48, 10));
-    m_btn1024 = PlaceInDialogUnits(*this, new QRadioButton(QStringLiteral("1024 * 768"), this), IDC_RES_1024,
-                      QRect(15, 89, 52, 10));
-    m_btn1600 = PlaceInDialogUnits(*this, new QRadioButton(QStringLiteral("1600 * 1200"), this), IDC_RES_1600,
-                      QRect(15, 103, 56, 10));
+    m_btn800 = PlaceControl(*this, new QRadioButton(QStringLiteral("800 * 600"), this), IDC_RES_800,
+                            QRect(15, 75, 48, 10));
+    m_btn1024 = PlaceControl(*this, new QRadioButton(QStringLiteral("1024 * 768"), this),
+                             IDC_RES_1024, QRect(15, 89, 52, 10));
+    m_btn1600 = PlaceControl(*this, new QRadioButton(QStringLiteral("1600 * 1200"), this),
+                             IDC_RES_1600, QRect(15, 103, 56, 10));
     m_pResolutionButtons = new QButtonGroup(this);
     m_pResolutionButtons->addButton(m_btn800, IDC_RES_800);
     m_pResolutionButtons->addButton(m_btn1024, IDC_RES_1024);
     m_pResolutionButtons->addButton(m_btn1600, IDC_RES_1600);
 
-    m_pFullScreenCheck = PlaceInDialogUnits(*this, new QCheckBox(QStringLiteral("FullScreen"), this),
-                               IDC_FULLSCREEN, QRect(81, 77, 49, 10));
-    m_pApply = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY,
-                     QRect(81, 96, 60, 14));
-    m_pQuit = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("QUIT"), this), IDOK_QUIT,
-                    QRect(7, 118, 139, 16));
+    m_pFullScreenCheck = PlaceControl(*this, new QCheckBox(QStringLiteral("FullScreen"), this),
+                                      IDC_FULLSCREEN, QRect(81, 77, 49, 10));
+    m_pApply = PlaceControl(*this, new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY,
+                            QRect(81, 96, 60, 14));
+    m_pQuit = PlaceControl(*this, new QPushButton(QStringLiteral("QUIT"), this), IDOK_QUIT,
+                           QRect(7, 118, 139, 16));
     m_pQuit->setDefault(true);
 
-    m_pToolGroup = PlaceInDialogUnits(*this, new QGroupBox(QStringLiteral("Tool and SDK"), this), 0,
-                         QRect(149, 64, 81, 71));
+    m_pToolGroup = PlaceControl(*this, new QGroupBox(QStringLiteral("Tool and SDK"), this), 0,
+                                QRect(149, 64, 81, 71));
     m_pToolGroup->setObjectName(QStringLiteral("toolGroup"));
-    m_pStartEditor = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Particul Engine"), this),
-                           IDC_START_EDITOR, QRect(159, 76, 59, 14));
-    m_pStartInterface = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Interface"), this),
-                              IDC_START_INTERFACE, QRect(159, 94, 59, 14));
-    m_pStartConverter = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Terrafold "), this),
-                              IDC_START_CONVERTER, QRect(159, 113, 59, 14));
+    m_pStartEditor = PlaceControl(*this, new QPushButton(QStringLiteral("Particul Engine"), this),
+                                  IDC_START_EDITOR, QRect(159, 76, 59, 14));
+    m_pStartInterface = PlaceControl(*this, new QPushButton(QStringLiteral("Interface"), this),
+                                     IDC_START_INTERFACE, QRect(159, 94, 59, 14));
+    m_pStartConverter = PlaceControl(*this, new QPushButton(QStringLiteral("Terrafold "), this),
+                                     IDC_START_CONVERTER, QRect(159, 113, 59, 14));
     // The two outside tools are not delivered with the toolset.
     m_pStartInterface->setEnabled(false);
     m_pStartConverter->setEnabled(false);

@@ -31,7 +31,8 @@ const QSize DialogSize(551, 481);
 // A group box with no id; its caption names it for the tests.
 QGroupBox *Group(CPyrelabDlg *pDlg, const char *pszCaption, const QRect &rUnits)
 {
-    auto *pGroup = PlaceInDialogUnits(*pDlg, new QGroupBox(QString::fromLatin1(pszCaption), pDlg), 0, rUnits);
+    auto *pGroup = PlaceControl(*pDlg, new QGroupBox(QString::fromLatin1(pszCaption), pDlg), 0,
+                                rUnits);
     pGroup->setObjectName(QStringLiteral("group:") + QString::fromLatin1(pszCaption));
     return pGroup;
 }
@@ -39,7 +40,7 @@ QGroupBox *Group(CPyrelabDlg *pDlg, const char *pszCaption, const QRect &rUnits)
 // A static text with no id, left-aligned and vertically centred.
 QLabel *Label(CPyrelabDlg *pDlg, const char *pszText, const QRect &rUnits)
 {
-    auto *pLabel = PlaceInDialogUnits(*pDlg, new QLabel(QString::fromLatin1(pszText), pDlg), 0, rUnits);
+    auto *pLabel = PlaceControl(*pDlg, new QLabel(QString::fromLatin1(pszText), pDlg), 0, rUnits);
     pLabel->setObjectName(QStringLiteral("label:") + QString::fromLatin1(pszText));
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return pLabel;
@@ -73,37 +74,37 @@ void CPyrelabDlg::BuildControls()
         QMetaObject::invokeMethod(this, [this, sNoPreview] { OnPreviewFailed(sNoPreview); },
                                   Qt::QueuedConnection);
     }
-    PlaceInDialogUnits(*this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
+    PlaceControl(*this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
     m_pPreviewCtrl->installEventFilter(this);
 
-    auto *pSave = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Save"), this), IDC_SAVE,
-                        QRect(177, 337, 88, 14));
-    auto *pLoad = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Load"), this), IDC_LOAD,
-                        QRect(281, 337, 88, 14));
-    auto *pReset = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Reset"), this), IDC_RESET,
-                         QRect(177, 355, 88, 14));
-    m_pQuit = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Quit"), this), IDOK_QUIT,
-                    QRect(281, 355, 88, 14));
+    auto *pSave = PlaceControl(*this, new QPushButton(QStringLiteral("Save"), this), IDC_SAVE,
+                               QRect(177, 337, 88, 14));
+    auto *pLoad = PlaceControl(*this, new QPushButton(QStringLiteral("Load"), this), IDC_LOAD,
+                               QRect(281, 337, 88, 14));
+    auto *pReset = PlaceControl(*this, new QPushButton(QStringLiteral("Reset"), this), IDC_RESET,
+                                QRect(177, 355, 88, 14));
+    m_pQuit = PlaceControl(*this, new QPushButton(QStringLiteral("Quit"), this), IDOK_QUIT,
+                           QRect(281, 355, 88, 14));
     m_pQuit->setDefault(true);
     pSave->setToolTip(tr("Save the effect as a .part file (Ctrl+S)"));
     pLoad->setToolTip(tr("Load an effect from a .part file (Ctrl+O)"));
 
     Group(this, "Scene options", QRect(13, 337, 156, 133));
-    m_btnShowEmitter = PlaceInDialogUnits(*this, new QCheckBox(QStringLiteral("Show emitter"), this),
-                             IDC_SHOW_EMITTER, QRect(23, 358, 58, 10));
-    m_btnShowGrid = PlaceInDialogUnits(*this, new QCheckBox(QStringLiteral("Show grille"), this), IDC_SHOW_GRID,
-                          QRect(23, 384, 53, 10));
-    m_btnRotationY = PlaceInDialogUnits(*this, new QCheckBox(QStringLiteral("Rotation Y"), this), IDC_ROTATION_Y,
-                           QRect(23, 410, 49, 10));
-    m_btnRotationX = PlaceInDialogUnits(*this, new QCheckBox(QStringLiteral("Rotation X"), this), IDC_ROTATION_X,
-                           QRect(23, 436, 49, 10));
+    m_btnShowEmitter = PlaceControl(*this, new QCheckBox(QStringLiteral("Show emitter"), this),
+                                    IDC_SHOW_EMITTER, QRect(23, 358, 58, 10));
+    m_btnShowGrid = PlaceControl(*this, new QCheckBox(QStringLiteral("Show grille"), this),
+                                 IDC_SHOW_GRID, QRect(23, 384, 53, 10));
+    m_btnRotationY = PlaceControl(*this, new QCheckBox(QStringLiteral("Rotation Y"), this),
+                                  IDC_ROTATION_Y, QRect(23, 410, 49, 10));
+    m_btnRotationX = PlaceControl(*this, new QCheckBox(QStringLiteral("Rotation X"), this),
+                                  IDC_ROTATION_X, QRect(23, 436, 49, 10));
     // Check boxes take the width their captions need; the group has room.
     for (QCheckBox *pCheck : {m_btnShowEmitter, m_btnShowGrid, m_btnRotationY, m_btnRotationX})
         pCheck->resize(qMax(pCheck->width(), pCheck->sizeHint().width()), pCheck->height());
 
     // A Linux window has no system menu of ours: the About item and the
     // keyboard commands live in this menu, where the user can find them.
-    m_pMenuButton = PlaceInDialogUnits(*this, new QToolButton(this), 0, QRect(96, 448, 66, 14));
+    m_pMenuButton = PlaceControl(*this, new QToolButton(this), 0, QRect(96, 448, 66, 14));
     m_pMenuButton->setObjectName(QStringLiteral("menu"));
     m_pMenuButton->setText(tr("Menu"));
     m_pMenuButton->setPopupMode(QToolButton::InstantPopup);
@@ -113,19 +114,22 @@ void CPyrelabDlg::BuildControls()
 
     Group(this, "Emitter", QRect(173, 372, 365, 98));
     Label(this, "Emitter type :", QRect(189, 385, 45, 8));
-    m_cbEmitterType = PlaceInDialogUnits(*this, new QComboBox(this), IDC_EMITTER_TYPE, QRect(243, 385, 88, 31));
+    m_cbEmitterType = PlaceControl(*this, new QComboBox(this), IDC_EMITTER_TYPE,
+                                   QRect(243, 385, 88, 31));
     Group(this, "Position", QRect(183, 401, 149, 63));
     Group(this, "Texture", QRect(340, 382, 56, 81));
-    m_pTextureFrame = PlaceInDialogUnits(*this, new QLabel(this), IDC_TEXTURE_FRAME, QRect(345, 394, 44, 41));
+    m_pTextureFrame = PlaceControl(*this, new QLabel(this), IDC_TEXTURE_FRAME,
+                                   QRect(345, 394, 44, 41));
     m_pTextureFrame->setFrameShape(QFrame::Box);
     m_pTextureFrame->setAlignment(Qt::AlignCenter);
     m_pTextureFrame->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
-    auto *pChange = PlaceInDialogUnits(*this, new QPushButton(QStringLiteral("Change"), this),
-                          IDC_CHANGE_TEXTURE, QRect(345, 442, 45, 14));
+    auto *pChange = PlaceControl(*this, new QPushButton(QStringLiteral("Change"), this),
+                                 IDC_CHANGE_TEXTURE, QRect(345, 442, 45, 14));
 
     Group(this, "Particule", QRect(378, 7, 161, 365));
     Label(this, "Particle type :", QRect(390, 17, 52, 12));
-    m_cbParticleType = PlaceInDialogUnits(*this, new QComboBox(this), IDC_PARTICLE_TYPE, QRect(442, 17, 52, 30));
+    m_cbParticleType = PlaceControl(*this, new QComboBox(this), IDC_PARTICLE_TYPE,
+                                    QRect(442, 17, 52, 30));
     Group(this, "Life,Size,Growth ", QRect(385, 34, 149, 63));
     Group(this, "Color and Transparency", QRect(385, 97, 149, 78));
     Group(this, "Velocity", QRect(385, 175, 149, 63));
@@ -146,8 +150,8 @@ void CPyrelabDlg::BuildControls()
         RowControls &controls = m_Rows[i];
         controls.pRow = &row;
         const QRect editRect = MapDialogRect(QRect(row.nEditX, row.nEditY, row.nEditW, 14));
-        controls.pLabel = PlaceInDialogUnits(*this, new QLabel(QString::fromLatin1(row.pszLabel), this), 0,
-                                QRect(row.nLabelX, row.nLabelY, row.nLabelW, 14));
+        controls.pLabel = PlaceControl(*this, new QLabel(QString::fromLatin1(row.pszLabel), this),
+                                       0, QRect(row.nLabelX, row.nLabelY, row.nLabelW, 14));
         controls.pLabel->setObjectName(QStringLiteral("label:%1").arg(row.nEditId));
         controls.pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         // A caption wider than its box may use the room up to the value box.
@@ -164,8 +168,8 @@ void CPyrelabDlg::BuildControls()
         QPalette palette = controls.pEdit->palette();
         palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
         controls.pEdit->setPalette(palette);
-        controls.pSpin = PlaceInDialogUnits(*this, new CSpinArrows(this), row.nSpinId,
-                               QRect(row.nSpinX, row.nSpinY, 11, 14));
+        controls.pSpin = PlaceControl(*this, new CSpinArrows(this), row.nSpinId,
+                                      QRect(row.nSpinX, row.nSpinY, 11, 14));
         controls.pSpin->setToolTip(QString::fromLatin1(row.pszName));
         connect(controls.pSpin, &CSpinArrows::DeltaPosRequested, this,
                 [this, &controls](CSpinArrows::DeltaPos *pDelta) { OnSpinDelta(controls, pDelta); },

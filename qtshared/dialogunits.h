@@ -20,7 +20,7 @@ QRect MapDialogUnits(const QFont &font, const QRect &rDialogUnits);
 // Places a control of `dialog` at a rectangle in the dialog's units and, for
 // an id other than 0, gives it the id as object name (tests find it by it).
 template <typename TWidget>
-TWidget *PlaceInDialogUnits(const QWidget &dialog, TWidget *pWidget, int nId, const QRect &rUnits)
+TWidget *PlaceControl(const QWidget &dialog, TWidget *pWidget, int nId, const QRect &rUnits)
 {
     if (nId != 0)
         pWidget->setObjectName(QString::number(nId));
