@@ -36,7 +36,7 @@ void CPyrelabDlg::ResetParameters()
         row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
         row.pSpin->SetRange(row.pRow->nMin, row.pRow->nMax);
         row.pSpin->SetPos(row.pRow->nStartPos);
-        row.pRow->Set(system, value);
+        row.pRow->SetIn(system, value);
     }
     UpdateData();
 }
@@ -63,7 +63,7 @@ void CPyrelabDlg::ShowSystemValues()
 {
     const KvCSystemeParticule &system = m_pGlView->m_System;
     for (RowControls &row : m_Rows) {
-        const double value = row.pRow->Get(system);
+        const double value = row.pRow->GetFrom(system);
         row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
         row.pSpin->SetPos(PyrelabRowPosition(*row.pRow, value));
     }
@@ -88,11 +88,11 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
     const int nNew = static_cast<int>(
         qBound(static_cast<qint64>(pSpin->Minimum()), nTarget, static_cast<qint64>(pSpin->Maximum())));
     const double value = PyrelabRowValue(*row.pRow, nNew);
-    if (nNew == pDelta->nPos && row.pRow->Get(System()) == value)
+    if (nNew == pDelta->nPos && row.pRow->GetFrom(System()) == value)
         return;  // at the end of the range: nothing changes
 
     const EditState before = CurrentState();
-    row.pRow->Set(System(), value);
+    row.pRow->SetIn(System(), value);
     row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
     UpdateData();
     Commit(before, row.pRow->nSpinId, pDelta->bRepeat);

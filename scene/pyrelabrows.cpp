@@ -115,7 +115,7 @@ std::string PyrelabRowText(const CPyrelabRow &row, double value)
     return std::string(buffer, result.ptr);
 }
 
-const KvEffectValue &CPyrelabRow::Value() const
+const KvEffectValue &CPyrelabRow::EffectValue() const
 {
     // Every key names a value: the row table's test walks them all.
     return *KvEffectDescription::Find(pszKey);
@@ -125,5 +125,5 @@ void ApplyEditorStartValues(KvCSystemeParticule &system)
 {
     system.SetTypeEmmeteur(PyrelabStartEmitter);
     for (const CPyrelabRow &row : PyrelabRows)
-        row.Set(system, PyrelabRowValue(row, row.nStartPos));
+        row.SetIn(system, PyrelabRowValue(row, row.nStartPos));
 }

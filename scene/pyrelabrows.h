@@ -29,10 +29,10 @@ struct CPyrelabRow {
     int nEditX, nEditY, nEditW;
     int nSpinX, nSpinY;
 
-    // The effect value the row edits, and reading and setting it.
-    const KvEffectValue &Value() const;
-    double Get(const KvCSystemeParticule &system) const { return Value().Get(system); }
-    void Set(KvCSystemeParticule &system, double value) const { Value().Set(system, value); }
+    // The effect value the row edits, and reading and setting it in a system.
+    const KvEffectValue &EffectValue() const;
+    double GetFrom(const KvCSystemeParticule &system) const { return EffectValue().Get(system); }
+    void SetIn(KvCSystemeParticule &system, double value) const { EffectValue().Set(system, value); }
 };
 
 // The 42 rows, in the order the reset sets them.

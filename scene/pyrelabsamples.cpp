@@ -118,7 +118,7 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
             throw std::invalid_argument(std::string("no editor row named ") + pszName);
         if (nPos < pRow->nMin || nPos > pRow->nMax)
             throw std::invalid_argument(std::string("position out of range for ") + pszName);
-        pRow->Set(system, PyrelabRowValue(*pRow, nPos));
+        pRow->SetIn(system, PyrelabRowValue(*pRow, nPos));
     }
 }
 

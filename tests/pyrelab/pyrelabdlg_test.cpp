@@ -313,7 +313,7 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
         QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), row.nStartPos);
         QCOMPARE(dlg.Spin(row.nSpinId)->Minimum(), row.nMin);
         QCOMPARE(dlg.Spin(row.nSpinId)->Maximum(), row.nMax);
-        QCOMPARE(row.Get(system), value);
+        QCOMPARE(row.GetFrom(system), value);
     }
     // The rows whose start texts used to differ from their positions.
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
@@ -361,17 +361,17 @@ void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const CPyrelabRow &row = *FindPyrelabRow(spin);
-    const double start = row.Get(dlg.System());
+    const double start = row.GetFrom(dlg.System());
     for (int i = 0; i < clicks.size(); ++i) {
         ClickArrow(dlg, spin, clicks[i]);
-        const double value = row.Get(dlg.System());
+        const double value = row.GetFrom(dlg.System());
         QVERIFY2(qAbs(value - values[i]) < 1e-6,
                  qPrintable(QStringLiteral("click %1: %2, expected %3").arg(i).arg(value).arg(values[i])));
         QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, values[i]));
         QCOMPARE(dlg.Edit(spin)->text(), QString::fromStdString(PyrelabRowText(row, value)));
     }
     // Modified unless the clicks came back to the start.
-    QCOMPARE(dlg.IsModified(), row.Get(dlg.System()) != start);
+    QCOMPARE(dlg.IsModified(), row.GetFrom(dlg.System()) != start);
     QCOMPARE(dlg.isWindowModified(), dlg.IsModified());
     QCOMPARE(dlg.CanUndo(), dlg.IsModified() || clicks.size() > 1);
 }
@@ -633,8 +633,8 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     std::string error;
     QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error));
     for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = row.Get(expected);
-        QCOMPARE(row.Get(dlg.System()), value);
+        const double value = row.GetFrom(expected);
+        QCOMPARE(row.GetFrom(dlg.System()), value);
         QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(PyrelabRowText(row, value)));
         QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), PyrelabRowPosition(row, value));
     }

@@ -64,7 +64,7 @@ TEST(PyrelabRows, StartValuesSetEveryRowAndThePointEmitterOnly)
     ApplyEditorStartValues(system);
 
     for (const CPyrelabRow &row : PyrelabRows)
-        EXPECT_EQ(row.Get(system), PyrelabRowValue(row, row.nStartPos)) << row.pszName;
+        EXPECT_EQ(row.GetFrom(system), PyrelabRowValue(row, row.nStartPos)) << row.pszName;
     EXPECT_EQ(system.GetTypeEmmeteur(), 1);
     // Not rows: kind, texture and weights stay.
     EXPECT_EQ(system.GetParticuleType(), 2);
@@ -81,12 +81,12 @@ TEST(PyrelabRows, EachRowSetsAndReadsItsOwnParameter)
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i) {
         const CPyrelabRow &row = PyrelabRows[i];
         const int nPos = row.nMin + static_cast<int>(i) + 1;
-        row.Set(system, PyrelabRowValue(row, nPos));
+        row.SetIn(system, PyrelabRowValue(row, nPos));
     }
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i) {
         const CPyrelabRow &row = PyrelabRows[i];
         SCOPED_TRACE(row.pszName);
-        EXPECT_EQ(row.Get(system), PyrelabRowValue(row, row.nMin + static_cast<int>(i) + 1));
+        EXPECT_EQ(row.GetFrom(system), PyrelabRowValue(row, row.nMin + static_cast<int>(i) + 1));
     }
     const std::string text = FormatParticuleSystem(system);
     EXPECT_NE(text.find("<MaxLifeSpan>2<#MaxLifeSpan>"), std::string::npos);

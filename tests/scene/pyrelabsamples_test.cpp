@@ -44,7 +44,7 @@ TEST_P(PyrelabSamplesTest, CommittedFileIsWhatTheRecipeMakesAndReadsBack)
     EXPECT_EQ(CaptureParticuleSystem(read), CaptureParticuleSystem(made));
     // Every row of a sample is a value the editor's spins can show.
     for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = row.Get(read);
+        const double value = row.GetFrom(read);
         EXPECT_EQ(PyrelabRowValue(row, PyrelabRowPosition(row, value)), value) << row.pszName;
     }
 }
