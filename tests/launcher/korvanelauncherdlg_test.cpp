@@ -320,12 +320,9 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
     QVERIFY(KvTest::PrepareSaveObstacle(Path("cfg"), "start.cfg", old, obstacle, target));
     if (target.bRootIgnoresIt)
         QSKIP("permissions do not stop root");
-    const QString sFolder = target.sFolder;
-    const QString sFile = target.sFile;
-    const bool bOldFile = target.bOldFileKept;
 
     RecordingLauncherDlg dlg;
-    dlg.SetConfigFolder(sFolder);
+    dlg.SetConfigFolder(target.sFolder);
     ShowAndWait(dlg);
     QTest::mouseClick(Control(dlg, 1003), Qt::LeftButton);
 
@@ -337,23 +334,23 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
 
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();
-    QVERIFY2(sMessage.contains(QDir(sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
+    QVERIFY2(sMessage.contains(QDir(target.sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
     QVERIFY2(sMessage.contains("could not be saved"), qPrintable(sMessage));
     const QString sReason = sMessage.section('\n', 1);
     QVERIFY2(!sReason.isEmpty() && sReason != "Unknown error", qPrintable(sMessage));
 
-    if (bOldFile) {
-        QCOMPARE(ReadAll(sFile), old);
-        QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    if (target.bOldFileKept) {
+        QCOMPARE(ReadAll(target.sFile), old);
+        QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     } else if (obstacle == "missing folder") {
-        QVERIFY(!QFileInfo::exists(sFolder));
+        QVERIFY(!QFileInfo::exists(target.sFolder));
     } else {
-        QVERIFY(QFileInfo(sFile).isDir());
-        QCOMPARE(QDir(sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QVERIFY(QFileInfo(target.sFile).isDir());
+        QCOMPARE(QDir(target.sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{});
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     }
 

@@ -578,14 +578,11 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QVERIFY(KvTest::PrepareSaveObstacle(Path("effects"), "fire.part", old, obstacle, target));
     if (target.bRootIgnoresIt)
         QSKIP("permissions do not stop root");
-    const QString sFolder = target.sFolder;
-    const QString sFile = target.sFile;
-    const bool bOldFile = target.bOldFileKept;
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    dlg.m_sSaveAnswer = sFile;
+    dlg.m_sSaveAnswer = target.sFile;
     const auto save = [&dlg] { QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton); };
     if (obstacle == "file size limit")
         KvTest::RunWithFileSizeLimit(8, save);
@@ -595,13 +592,13 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();
     QVERIFY2(sMessage.startsWith(QStringLiteral("Pyrelab|")), qPrintable(sMessage));
-    QVERIFY2(sMessage.contains(sFile), qPrintable(sMessage));
+    QVERIFY2(sMessage.contains(target.sFile), qPrintable(sMessage));
     QVERIFY2(sMessage.contains(QStringLiteral("could not be saved")), qPrintable(sMessage));
     QVERIFY2(!sMessage.section(QLatin1Char('\n'), 1).trimmed().isEmpty(), qPrintable(sMessage));
-    if (bOldFile) {
-        QCOMPARE(ReadAll(sFile), old);
-        QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    if (target.bOldFileKept) {
+        QCOMPARE(ReadAll(target.sFile), old);
+        QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"fire.part"});
     }
     // Still unsaved, and still to be asked about.
