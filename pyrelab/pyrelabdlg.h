@@ -205,7 +205,7 @@ private:
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
     QAction *m_pPauseAction = nullptr;
-    std::array<RowControls, 42> m_Rows;
+    std::vector<RowControls> m_Rows;  // one for each row of the table, never resized after
 
     QTimer m_Timer;
     QElapsedTimer m_RotationClock;

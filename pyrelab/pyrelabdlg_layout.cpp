@@ -145,6 +145,7 @@ void CPyrelabDlg::BuildControls()
     }
 
     // The rows, from the table. The value boxes only display.
+    m_Rows.resize(PyrelabRows.size());
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i) {
         const CPyrelabRow &row = PyrelabRows[i];
         RowControls &controls = m_Rows[i];

@@ -10,7 +10,9 @@
 // width, edit x, y, width, spin x, y (dialog units). Start positions equal
 // the start values: a reset shows what a click would show. The growth rows
 // span 0 to 1000 percent of the birth size.
-const std::array<CPyrelabRow, 42> PyrelabRows = {{
+namespace {
+
+constexpr CPyrelabRow Rows[] = {
     {1011, 1012, "Max L :", "Max L", "MaxLifeSpan", 1, 1, 1000, 10, 390, 46, 25, 416, 46, 28, 446, 46},
     {1033, 1034, "Min L :", "Min L", "MinLifeSpan", 1, 1, 1000, 1, 462, 46, 25, 488, 46, 28, 518, 46},
     {1007, 1008, "Emission rate :", "Emission rate", "EmissionRate", 1, 1, 100, 10, 404, 389, 48, 464, 389, 49, 515, 389},
@@ -53,7 +55,11 @@ const std::array<CPyrelabRow, 42> PyrelabRows = {{
     {1037, 1038, "Min G :", "Min G (growth)", "MinGrowth", 10, 0, 10000, 100, 462, 62, 25, 488, 62, 28, 518, 62},
     {1039, 1040, "Max S :", "Max S", "MaxSize", 10, 0, 100, 5, 390, 78, 25, 416, 78, 28, 446, 78},
     {1041, 1042, "Min S :", "Min S", "MinSize", 10, 0, 100, 5, 462, 78, 25, 488, 78, 28, 518, 78},
-}};
+};
+
+}  // namespace
+
+const std::span<const CPyrelabRow> PyrelabRows(Rows);
 
 const std::array<CPyrelabChoice, 7> PyrelabEmitterChoices = {{
     {"Emitter point", 1},

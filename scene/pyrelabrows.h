@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "object/kvcsystemeparticule.h"
@@ -35,8 +36,9 @@ struct CPyrelabRow {
     void SetIn(KvCSystemeParticule &system, double value) const { EffectValue().Set(system, value); }
 };
 
-// The 42 rows, in the order the reset sets them.
-extern const std::array<CPyrelabRow, 42> PyrelabRows;
+// The rows (42 of them for the effect's values today), in the order the
+// reset sets them.
+extern const std::span<const CPyrelabRow> PyrelabRows;
 
 // The row with this spin id or value-box id, or null.
 const CPyrelabRow *FindPyrelabRow(int nId);

@@ -174,9 +174,13 @@ TEST(KvParticuleFile, FortyEightLinesWithOneKeyEachInWriterOrder)
     const std::vector<std::string> lines = KvTest::SplitLines(text);
     ASSERT_EQ(lines.size(), 48u);
     EXPECT_EQ(lines[0], Korvane::KvPartFileTypeLine);
+    // Values a file may leave out are not written while they equal their
+    // stand-ins, as they do in the start values.
     std::vector<std::string> keys;
-    for (const KvEffectValue &value : KvEffectDescription::Values)
-        keys.push_back(value.Key);
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            keys.push_back(value.Key);
+    }
     keys.emplace_back(Korvane::KvPartTextureKey);
     ASSERT_EQ(keys.size(), 47u);
     for (std::size_t i = 0; i < keys.size(); ++i) {
