@@ -19,7 +19,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 #include <vector>
 
