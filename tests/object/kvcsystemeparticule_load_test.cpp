@@ -53,12 +53,15 @@ Values DistinctValues()
     };
 }
 
-// The keys of a file in the writer's order: the effect's values, then Texture.
+// The keys every file has, in the writer's order: the effect's required
+// values, then Texture.
 std::vector<std::string> FileKeys()
 {
     std::vector<std::string> keys;
-    for (const KvEffectValue &value : KvEffectDescription::Values)
-        keys.push_back(value.Key);
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            keys.push_back(value.Key);
+    }
     keys.emplace_back(Korvane::KvPartTextureKey);
     return keys;
 }
@@ -469,6 +472,27 @@ TEST(ParticuleFileReader, ParseNamesTheMissingKey)
     parsed = ParseParticuleSystem(FileText(values, ""));
     EXPECT_TRUE(parsed.HasTexture);
     EXPECT_EQ(parsed.Texture, "");
+}
+
+TEST(ParticuleFileReader, ValuesAFileMayLeaveOutTakeTheirStandIns)
+{
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            continue;
+        SCOPED_TRACE(value.Key);
+        const KvEffectValue &standIn = *KvEffectDescription::Find(value.StandIn);
+        // Left out: the stand-in's value.
+        const KvParticuleFileValues parsed = ParseParticuleSystem(FileText(DistinctValues(), ""));
+        EXPECT_EQ(value.Parsed(parsed), standIn.Parsed(parsed));
+        // Written only while it differs from the stand-in, and read back then.
+        KvCSystemeParticule system;
+        value.Set(system, standIn.Get(system));
+        EXPECT_EQ(FormatParticuleSystem(system).find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
+        value.Set(system, standIn.Get(system) + 1.0);
+        const std::string text = FormatParticuleSystem(system);
+        EXPECT_NE(text.find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
+        EXPECT_EQ(value.Parsed(ParseParticuleSystem(text)), standIn.Get(system) + 1.0);
+    }
 }
 
 TEST_F(KvCSystemeParticuleLoad, ToolsReadFilesFromAnyFolder)

@@ -88,9 +88,6 @@ TEST(PyrelabRows, EachRowSetsAndReadsItsOwnParameter)
         SCOPED_TRACE(row.pszName);
         EXPECT_EQ(row.GetFrom(system), PyrelabRowValue(row, row.nMin + static_cast<int>(i) + 1));
     }
-    const std::string text = FormatParticuleSystem(system);
-    EXPECT_NE(text.find("<MaxLifeSpan>2<#MaxLifeSpan>"), std::string::npos);
-    EXPECT_NE(text.find("<MinSize>4.2<#MinSize>"), std::string::npos) << text;
 }
 
 TEST(PyrelabRows, TextsUseWholeNumbersOrSixDecimalsWhateverTheLocale)
