@@ -32,7 +32,7 @@ void CPyrelabDlg::OnSceneReady()
 bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
 {
     // Textures belong to the preview's context; without one there is
-    // nothing to upload to, but the file must still be a readable bitmap.
+    // nothing to upload to, but the file must still be a readable image.
     const bool bContext = m_pPreview && m_pPreview->IsSceneReady();
     if (bContext)
         m_pPreview->makeCurrent();
