@@ -4,7 +4,6 @@
 // tick, and peak memory against the trajectory payload. Run it directly:
 //     build/bench/korvane_particles_bench
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,10 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "editorstartvalues.h"
+#include "cglview.h"
 #include "headlessgl.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -107,39 +107,24 @@ GLuint MakeTexture()
 // Made before the first benchmark, kept to the end of the process.
 Korvane::HeadlessGlContext *g_context = nullptr;
 
-// The editor's preview state, projection and camera on a 16 x 16 frame.
+// The preview scene, whose frames the drawing benchmarks begin as it does.
+CGlView &PreviewScene()
+{
+    static CGlView view;
+    return view;
+}
+
+// The preview scene's state, projection and camera on a 16 x 16 frame.
 Korvane::HeadlessGlContext *PreviewContext(benchmark::State &state)
 {
     if (!g_context->IsValid()) {
         state.SkipWithError(g_context->Error().c_str());
         return nullptr;
     }
-    Korvane::HeadlessGlContext *context = g_context;
-    context->MakeCurrent();
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, Viewport, Viewport);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    return context;
-}
-
-void BeginFrame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -10.0f);
-    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
+    g_context->MakeCurrent();
+    CGlView::SetupGlState();
+    PreviewScene().ResizeScene(Viewport, Viewport);
+    return g_context;
 }
 
 // One whole tick as the preview runs it: drawing (batched) plus simulation,
@@ -154,7 +139,7 @@ void BM_DrawAndSimulation(benchmark::State &state)
     double particleTicks = 0.0;
     for (auto _ : state) {
         particleTicks += static_cast<double>(system.GetParticles().size());
-        BeginFrame();
+        PreviewScene().BeginFrame();
         system.Draw();
         glFinish();
     }
@@ -173,7 +158,7 @@ void BM_DrawParticleByParticle(benchmark::State &state)
     std::vector<KvCParticule> particles = system.GetParticles();
     double particleDraws = 0.0;
     for (auto _ : state) {
-        BeginFrame();
+        PreviewScene().BeginFrame();
         for (KvCParticule &p : particles)
             p.Draw();
         glFinish();

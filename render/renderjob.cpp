@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "cglview.h"
-#include "editorstartvalues.h"
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "pyrelabrows.h"
+#include "texturefile.h"
 #include "tools/kvdatafolder.h"
 #include "tools/kvsafetext.h"
 
@@ -52,7 +53,7 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
 {
     if (options.effectPath.empty()) {
         ApplyEditorStartValues(view.m_System);
-        textureName = "twirl";  // what the editor's preview starts with
+        textureName = CGlView::StartTextureName;  // what the editor's preview starts with
         wantsTexture = true;
         return true;
     }
@@ -76,26 +77,15 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
     return true;
 }
 
-// Texture names are bare names ("twirl", or "fire.bmp" as the texture
-// manager takes them); anything that would leave the Textures folder is refused.
-bool TexturePath(const std::string &dataDir, const std::string &name, std::string &path)
-{
-    const std::string base = name.substr(0, name.find('.'));
-    if (base.empty() || base.find('/') != std::string::npos ||
-        base.find('\\') != std::string::npos)
-        return false;
-    path = dataDir + "/Textures/" + base + ".bmp";
-    return true;
-}
-
-// Uploads the effect's texture; without one the sprites are drawn untextured.
-void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::string &name,
-                       std::ostream &err)
+// Uploads the effect's texture, found by the engine's rule in `folders`;
+// without one the sprites are drawn untextured.
+void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
+                       const std::string &name, std::ostream &err)
 {
     view.m_System.SetTextureName(name);
-    std::string path;
+    const std::string path = FindTextureFile(name, folders);
     bool loaded = false;
-    if (!dataDir.empty() && TexturePath(dataDir, name, path)) {
+    if (!path.empty()) {
         QuietCout quiet;
         loaded = view.LoadTexture(path);
     }
@@ -103,18 +93,28 @@ void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::str
         return;
     // Not the texture the editor may have found in its own place: none at all.
     view.m_System.TextureId = 0;
-    if (name.empty())
-        err << Program << "warning: the effect names no texture; the sprites are drawn "
-            << "untextured\n";
-    else if (dataDir.empty())
-        err << Program << "warning: no data folder with Textures/ found (give --data DIR); "
-            << "the sprites are drawn untextured\n";
-    else if (path.empty())
-        err << Program << "warning: the texture name \"" << Korvane::SafeText(name)
-            << "\" is not a plain name; the sprites are drawn untextured\n";
-    else
-        err << Program << "warning: cannot read the texture " << Korvane::SafeText(path)
-            << " (a 24-bit BMP); the sprites are drawn untextured\n";
+    err << Program << "warning: ";
+    if (name.empty()) {
+        err << "the effect names no texture";
+    } else if (!IsPlainTextureName(name)) {
+        err << "the texture name \"" << SafeText(name) << "\" is not a plain name";
+    } else if (!path.empty()) {
+        err << "cannot read the texture " << SafeText(path);
+    } else if (folders.back().empty()) {
+        err << "no data folder with Textures/ found (give --data DIR)";
+    } else {
+        const std::string cut = SafeText(name.substr(0, name.find('.')));
+        err << "cannot read the texture " << SafeText(name) << ": no ";
+        const std::size_t count = std::size(TextureFileExtensions);
+        for (std::size_t i = 0; i < count; ++i)
+            err << (i == 0 ? "" : i + 1 == count ? " or " : ", ") << cut << TextureFileExtensions[i];
+        err << " in";
+        for (const std::string &folder : folders) {
+            if (!folder.empty())
+                err << " " << SafeText(folder);
+        }
+    }
+    err << "; the sprites are drawn untextured\n";
 }
 
 // The current frame as RGB, copied into `sheet` at cell (column, row), top row first.
@@ -170,20 +170,26 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         return RenderExitFailure;
     }
     {
-        // InitScene tries the editor's own "../Data/Textures/twirl.bmp";
-        // the effect's texture is loaded from the data folder below.
+        // InitScene tries the editor's start texture in "../Data/Textures"
+        // from where the renderer runs; the effect's own is found below.
         QuietCout quiet;
         if (view.InitScene() != 1) {
             err << Program << "no OpenGL context: " << view.LastError() << '\n';
             return RenderExitFailure;
         }
     }
-    if (wantsTexture)
-        LoadEffectTexture(view, dataDir, textureName, err);
+    if (wantsTexture) {
+        // As the editor looks: beside the effect, then in the data folder.
+        std::vector<std::string> folders;
+        if (!options.effectPath.empty())
+            folders.push_back(EffectTextureFolder(options.effectPath));
+        folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
+        LoadEffectTexture(view, folders, textureName, err);
+    }
     view.ResizeScene(options.width, options.height);
-    view.m_fDistance = options.distance;
-    view.m_fRotX = options.rotX;
-    view.m_fRotY = options.rotY;
+    view.SetDistance(options.distance);
+    view.SetRotX(options.rotX);
+    view.SetRotY(options.rotY);
     view.m_bShowGrid = options.grid;
     // Seeded last, right before the first particle is drawn from the generator.
     if (options.seed)

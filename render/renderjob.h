@@ -1,5 +1,5 @@
 // One run of pyrelab-render: make the effect, draw its frames through the
-// editor's own preview scene (CGlView) in a headless OpenGL context, and
+// preview scene the editor shows (CGlView) in a headless OpenGL context, and
 // write the picture or print the benchmark figures.
 #pragma once
 

@@ -288,6 +288,15 @@ Options:
 
     Every option that takes a value also accepts --option=VALUE.
 
+Textures:
+    Sprites of particle type 3 are drawn with the texture the effect names
+    ("twirl" for the start values), found as the engine finds it: the name
+    up to its first "." with .bmp, .pcx, .tga, .ppm or .png (tried in this
+    order), first in the Textures folder beside the effect's folder, then in
+    DIR/Textures. A name holding "/" or "\\" is refused. When the texture
+    cannot be found or read, the renderer says so on standard error and
+    draws the sprites untextured.
+
 Exit status:
     0   the picture was written (or the benchmark printed)
     1   the effect file is missing, unreadable or asks for more memory than

@@ -27,38 +27,6 @@ std::optional<std::string> &ExtensionOverride()
     return text;
 }
 
-// The OpenGL formats and size with which one loaded image goes to
-// gluBuild2DMipmaps; false for a loader that holds no image.
-struct UploadFormat {
-    GLint internalFormat = 0;
-    GLint width = 0;
-    GLint height = 0;
-    GLenum format = 0;
-};
-
-bool FormatFor(const KvCImageLoader &loader, UploadFormat &out)
-{
-    switch (loader.type) {
-    case TEXTURE_BMP:
-        out = {GL_RGB, loader.width, loader.height, GL_RGB};
-        break;
-    case TEXTURE_TGA:
-    case TEXTURE_PNG:
-        out = {loader.channels, loader.width, loader.height,
-               static_cast<GLenum>(loader.channels == 4 ? GL_RGBA : GL_RGB)};
-        break;
-    case TEXTURE_PCX:
-        out = {GL_RGBA, loader.scaledWidth, loader.scaledHeight, GL_RGBA};
-        break;
-    case TEXTURE_PPM:
-        out = {3, loader.width, loader.height, GL_RGB};
-        break;
-    default:
-        return false;
-    }
-    return loader.data != nullptr && out.width > 0 && out.height > 0;
-}
-
 }  // namespace
 
 KvCTexture::KvCTexture() : textureId(0)
@@ -103,8 +71,8 @@ bool KvCTexture::LoadFile(std::string FileName)
     // earlier texture.
     auto loader = std::make_shared<KvCImageLoader>();
     SetName(FileName);
-    UploadFormat upload;
-    if (!loader->LoadImage(Folder + FileName) || !FormatFor(*loader, upload)) {
+    KvTextureUpload upload;
+    if (!loader->LoadImage(Folder + FileName) || !UploadFormat(*loader, upload)) {
         std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
                   << std::endl;
         return false;
@@ -150,6 +118,29 @@ bool KvCTexture::LoadFile(std::string FileName)
     imageLoader = std::move(loader);
     return true;
     KV_GUARD_END;
+}
+
+bool KvCTexture::UploadFormat(const KvCImageLoader &loader, KvTextureUpload &out)
+{
+    switch (loader.type) {
+    case TEXTURE_BMP:
+        out = {GL_RGB, loader.width, loader.height, GL_RGB};
+        break;
+    case TEXTURE_TGA:
+    case TEXTURE_PNG:
+        out = {loader.channels, loader.width, loader.height,
+               static_cast<GLenum>(loader.channels == 4 ? GL_RGBA : GL_RGB)};
+        break;
+    case TEXTURE_PCX:
+        out = {GL_RGBA, loader.scaledWidth, loader.scaledHeight, GL_RGBA};
+        break;
+    case TEXTURE_PPM:
+        out = {3, loader.width, loader.height, GL_RGB};
+        break;
+    default:
+        return false;
+    }
+    return loader.data != nullptr && out.width > 0 && out.height > 0;
 }
 
 bool KvCTexture::HasAnisotropicFiltering()

@@ -18,9 +18,10 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
+
+#include "dialogunits.h"
+#include "dialogtest.h"
 #include "korvanelauncherapp.h"
 #include "korvanelauncherdlg.h"
 
@@ -40,25 +41,11 @@ protected:
     }
 };
 
-template <typename TWidget = QWidget>
-TWidget *Control(const QWidget &dlg, int nId)
-{
-    return dlg.findChild<TWidget *>(QString::number(nId));
-}
-
-QByteArray ReadAll(const QString &sPath)
-{
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using KvTest::AnswerModal;
+using KvTest::Control;
+using KvTest::ReadAll;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
 
 // Puts the stand-in program into a folder under the given name.
 bool InstallStandIn(const QString &sFolder, const QString &sName)
@@ -116,11 +103,6 @@ private slots:
 
 private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
-    void ShowAndWait(QWidget &w) const
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QByteArray m_SavedPath;
@@ -216,13 +198,8 @@ void KorvaneLauncherTest::placesEveryControlInDialogUnits()
     RecordingLauncherDlg dlg;
     ShowAndWait(dlg);
 
-    // Dialog units follow the font: 4 across its average letter, 8 down its height.
-    const QFontMetricsF metrics(dlg.font());
-    const qreal fLetter = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
-    QCOMPARE(dlg.MapDialogRect(QRect(0, 0, 400, 800)).size(),
-             QSize(qRound(100 * fLetter), qRound(100 * metrics.height())));
-    QCOMPARE(dlg.MapDialogRect(QRect(40, 80, 0, 0)).topLeft(),
-             QPoint(qRound(10 * fLetter), qRound(10 * metrics.height())));
+    // Dialog units are the editor's, for the dialog's own font.
+    QCOMPARE(dlg.MapDialogRect(units), MapDialogUnits(dlg.font(), units));
 
     QWidget *pControl = dlg.findChild<QWidget *>(name);
     QVERIFY(pControl);
@@ -361,69 +338,41 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
     QFETCH(QString, obstacle);
 
     const QByteArray old = "<Resolution><X>1024<#X><Y>768<#Y><#Resolution>\n<FullScreen>1<#FullScreen>\n";
-    QString sFolder = Path("cfg");
-    QVERIFY(QDir().mkpath(sFolder));
-    const QString sFile = QDir(sFolder).filePath("start.cfg");
-    bool bOldFile = true;
-    QVERIFY(WriteAll(sFile, old));
-
-    const bool bRoot = geteuid() == 0;
-    if (obstacle == "missing folder") {
-        sFolder = Path("absent");
-        bOldFile = false;
-    } else if (obstacle == "destination is a folder") {
-        QVERIFY(QFile::remove(sFile));
-        QVERIFY(QDir().mkpath(sFile));
-        bOldFile = false;
-    } else if (obstacle == "read-only folder") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    } else if (obstacle == "read-only file") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFile, QFile::ReadOwner));
-    }
+    KvTest::SaveObstacle target;
+    QVERIFY(KvTest::PrepareSaveObstacle(Path("cfg"), "start.cfg", old, obstacle, target));
+    if (target.bRootIgnoresIt)
+        QSKIP("permissions do not stop root");
 
     RecordingLauncherDlg dlg;
-    dlg.SetConfigFolder(sFolder);
+    dlg.SetConfigFolder(target.sFolder);
     ShowAndWait(dlg);
     QTest::mouseClick(Control(dlg, 1003), Qt::LeftButton);
 
-    if (obstacle == "file size limit") {
-        // Writes beyond a few bytes fail as on a full disk, even for root.
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 8;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-        QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    } else {
-        QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-    }
+    const auto save = [&dlg] { QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton); };
+    if (obstacle == "file size limit")
+        KvTest::RunWithFileSizeLimit(8, save);
+    else
+        save();
 
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();
-    QVERIFY2(sMessage.contains(QDir(sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
+    QVERIFY2(sMessage.contains(QDir(target.sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
     QVERIFY2(sMessage.contains("could not be saved"), qPrintable(sMessage));
     const QString sReason = sMessage.section('\n', 1);
     QVERIFY2(!sReason.isEmpty() && sReason != "Unknown error", qPrintable(sMessage));
 
-    if (bOldFile) {
-        QCOMPARE(ReadAll(sFile), old);
-        QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    if (target.bOldFileKept) {
+        QCOMPARE(ReadAll(target.sFile), old);
+        QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     } else if (obstacle == "missing folder") {
-        QVERIFY(!QFileInfo::exists(sFolder));
+        QVERIFY(!QFileInfo::exists(target.sFolder));
     } else {
-        QVERIFY(QFileInfo(sFile).isDir());
-        QCOMPARE(QDir(sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QVERIFY(QFileInfo(target.sFile).isDir());
+        QCOMPARE(QDir(target.sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{});
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     }
 
@@ -442,19 +391,12 @@ void KorvaneLauncherTest::applyFailureShowsARealMessageBox()
 
     QString sTitle;
     QString sText;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            sTitle = pBox->windowTitle();
-            sText = pBox->text();
-            pBox->accept();
-        }
-    });
-    closer.start();
-    QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-    closer.stop();
-
+    QVERIFY(AnswerModal<QMessageBox>([&] { QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton); },
+                                     [&](QMessageBox *pBox) {
+                                         sTitle = pBox->windowTitle();
+                                         sText = pBox->text();
+                                         pBox->accept();
+                                     }));
     QCOMPARE(sTitle, QStringLiteral("KorvaneLauncher"));
     QVERIFY2(sText.contains(Path("absent/start.cfg")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
@@ -745,27 +687,17 @@ void KorvaneLauncherTest::escapeAndQuitCloseTheDialog()
 
 void KorvaneLauncherTest::appRunsTheDialogModallyAndReturns()
 {
-    bool bSeen = false;
-    QTimer quitter;
-    quitter.setInterval(10);
-    connect(&quitter, &QTimer::timeout, [&] {
-        auto *pDlg = qobject_cast<CKorvaneLauncherDlg *>(QApplication::activeModalWidget());
-        if (pDlg == nullptr || !pDlg->isVisible())
-            return;
-        bSeen = true;
-        QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton);
-    });
     // Should the dialog never appear, the test fails instead of hanging.
     QTimer::singleShot(10000, [] {
         if (QWidget *pModal = QApplication::activeModalWidget())
             pModal->close();
     });
-    quitter.start();
-
     CKorvaneLauncherApp app;
-    QCOMPARE(app.InitInstance(), false);
-    quitter.stop();
-    QVERIFY(bSeen);
+    bool bResult = true;
+    QVERIFY(AnswerModal<CKorvaneLauncherDlg>(
+        [&] { bResult = app.InitInstance(); },
+        [](CKorvaneLauncherDlg *pDlg) { QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton); }));
+    QCOMPARE(bResult, false);
 }
 
 QTEST_MAIN(KorvaneLauncherTest)

@@ -427,7 +427,7 @@ TEST(KvCSystemeParticule, SeededRunsAreReproducible)
     auto run = [] {
         KvCRandom::Seed(314);
         KvCSystemeParticule s;
-        KvTest::ApplyEditorStartValues(s);
+        ApplyEditorStartValues(s);
         s.SetTypeEmmeteur(7);
         for (int i = 0; i < 40; ++i)
             s.Simulate();

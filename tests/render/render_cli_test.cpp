@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editorstartvalues.h"
+#include "imagefixtures.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "pyrelabrows.h"
 #include "runprogram.h"
 #include "scratch.h"
 
@@ -236,10 +237,11 @@ TEST_F(PyrelabRender, DataFolderByTheSharedRule)
         more.insert(more.end(), common.begin(), common.end());
         return more;
     };
-    // KORVANE_DATA is looked in (its Textures/ lacks twirl.bmp: a warning names it).
+    // KORVANE_DATA is looked in (its Textures/ lacks twirl: a warning names the folder).
     ProgramRun run = Run(common, {"KORVANE_DATA=" + (m_dir / "EnvData")});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.err.find("EnvData/Textures/twirl.bmp"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no twirl.bmp"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("EnvData/Textures"), std::string::npos) << run.err;
     // One that does not exist is an error that names it, not a fall-back.
     run = Run(common, {"KORVANE_DATA=nowhere"});
     EXPECT_EQ(run.exitCode, 1);
@@ -324,23 +326,31 @@ TEST_F(PyrelabRender, ReadsAnEffectFileFromAnyFolder)
     EXPECT_NE(Picture("fountain.png").rgb, Picture("start.png").rgb);
 }
 
-TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
+TEST_F(PyrelabRender, TexturesAreFoundByTheEnginesRule)
 {
     std::filesystem::create_directories(m_dir / "Data/Textures");
     WriteStartValuesPart(m_dir / "points.part", 1, "ignored");
     WriteStartValuesPart(m_dir / "escape.part", 3, "../../twirl");
     WriteStartValuesPart(m_dir / "fire.part", 3, "fire.bmp");
     WriteStartValuesPart(m_dir / "none.part", 3, "");
+    WriteStartValuesPart(m_dir / "ash.part", 3, "ash.bmp");
     KvTest::CopyFile(KvTest::TwirlPath(), m_dir / "Data/Textures/fire.bmp");
+    // An effect with its own texture folder beside it, holding a TGA.
+    std::filesystem::create_directories(m_dir / "Effects/ParticuleSystem");
+    WriteStartValuesPart(m_dir / "Effects/ParticuleSystem/spark.part", 3, "spark.bmp");
+    KvTest::WriteFile(m_dir / "Effects/Textures/spark.tga",
+                      KvTest::MakeTga(KvTest::Picture::Pattern(4, 4, 1)));
     struct Case {
         const char *effect;
         const char *warning;  // nullptr: none
     };
     const Case cases[] = {
         {"points.part", nullptr},  // points need no texture
-        {"fire.part", nullptr},    // "fire.bmp" is looked up as Textures/fire.bmp
+        {"fire.part", nullptr},    // "fire.bmp" is the texture fire: Textures/fire.bmp
+        {"Effects/ParticuleSystem/spark.part", nullptr},  // spark.tga beside the effect
         {"escape.part", "is not a plain name"},
         {"none.part", "names no texture"},
+        {"ash.part", "cannot read the texture ash.bmp: no ash.bmp, ash.pcx, ash.tga, ash.ppm or ash.png in"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.effect);
@@ -383,7 +393,7 @@ TEST_F(PyrelabRender, NamesFromFilesReachTheTerminalEscaped)
         std::string shown;    // what the message must hold
     } cases[] = {
         {"texture name with ESC and CR", "esc.part", "glow\x1b[2J\x1b]0;owned\x07\rfire",
-         "Textures/glow\\x1b[2J\\x1b]0;owned\\x07\\rfire.bmp"},
+         "the texture glow\\x1b[2J\\x1b]0;owned\\x07\\rfire: no glow\\x1b[2J"},
         {"texture name that leaves the folder", "leave.part", "../\x1b[31mred\x9b" "2J",
          "\"../\\x1b[31mred\\x9b2J\""},
         // The texture's path is cut: its folder, then the first of the name.

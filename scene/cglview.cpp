@@ -9,16 +9,35 @@
 
 #include "kvexception.h"
 #include "math/kvgldraw.h"
+#include "object/kvctexture.h"
+#include "texturefile.h"
 #include "tools/kvcimageloader.h"
 #include "tools/kvsafetext.h"
 
 CGlView::CGlView()
-    : m_fDistance(-10.0f), m_fRotX(45.0f), m_fRotY(45.0f), m_System(), m_nTexture(0),
-      m_bShowGrid(false)
+    : m_System(), m_nTexture(0), m_bShowGrid(false), m_fDistance(-10.0f), m_fRotX(45.0f),
+      m_fRotY(45.0f)
 {
 }
 
 CGlPixelFormat CGlView::SetupPixelFormat() { return CGlPixelFormat(); }
+
+std::string CGlView::StartTextureFile()
+{
+    const std::string file = FindTextureFile(StartTextureName, {DefaultTextureFolder});
+    return file.empty() ? std::string(DefaultTextureFolder) + "/" + StartTextureName + ".bmp" : file;
+}
+
+void CGlView::SetupGlState()
+{
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+}
 
 int CGlView::InitScene()
 {
@@ -28,16 +47,10 @@ int CGlView::InitScene()
         return -1;
     }
     m_strError.clear();
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    SetupGlState();
     BuildGridDisplayList();
-    LoadTexture("../Data/Textures/twirl.bmp");
-    m_System.SetTextureName("twirl");
+    LoadTexture(StartTextureFile());
+    m_System.SetTextureName(StartTextureName);
     return 1;
 }
 
@@ -54,7 +67,7 @@ void CGlView::ResizeScene(int width, int height)
     glLoadIdentity();
 }
 
-int CGlView::DrawScene()
+void CGlView::BeginFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -63,9 +76,17 @@ int CGlView::DrawScene()
     glRotatef(m_fRotY, 0.0f, 1.0f, 0.0f);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    if (m_bShowGrid)
+}
+
+int CGlView::DrawScene()
+{
+    BeginFrame();
+    if (m_bShowGrid) {
         glCallList(GridDisplayList);
-    glDisable(GL_LIGHTING);
+        // The grid's list switches lighting on at its end, for the lit
+        // scenes of the engine; the floor and the particles are unlit.
+        glDisable(GL_LIGHTING);
+    }
     // The floor winds counter-clockwise seen from above: culled from below.
     glColor3f(0.2f, 0.2f, 0.2f);
     glBegin(GL_QUADS);
@@ -74,8 +95,6 @@ int CGlView::DrawScene()
     glVertex3f(10.0f, -0.5f, -10.0f);
     glVertex3f(-10.0f, -0.5f, -10.0f);
     glEnd();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
     m_System.Draw();
     if (m_bShowEmitter)
         DrawEmitter();
@@ -84,12 +103,43 @@ int CGlView::DrawScene()
     return 1;
 }
 
+namespace {
+
+// Reads the image file at path as its extension says, the way the engine's
+// loader reads each kind. The loader's own readers add the extension to the
+// name they are given (all but the BMP reader, which takes the path whole).
+bool ReadImage(KvCImageLoader &image, const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::string extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot) : "";
+    const std::string stem = path.substr(0, path.size() - extension.size());
+    if (extension == ".tga") {
+        image.type = TEXTURE_TGA;
+        return image.LoadTGA(stem);
+    }
+    if (extension == ".pcx") {
+        image.type = TEXTURE_PCX;
+        return image.LoadPCX(stem);
+    }
+    if (extension == ".ppm") {
+        image.type = TEXTURE_PPM;
+        return image.LoadPPM(stem);
+    }
+    image.type = TEXTURE_BMP;
+    return image.LoadBMP(path.c_str());
+}
+
+}  // namespace
+
 bool CGlView::LoadTexture(const std::string &path)
 {
     bool loaded = false;
     KvCImageLoader image;
+    KvTextureUpload upload;
     try {
-        loaded = image.LoadBMP(path.c_str());
+        loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
     } catch (const KvCException &) {
         loaded = false;  // a missing file: the loader has said so on standard output
     } catch (const std::bad_alloc &) {
@@ -104,17 +154,22 @@ bool CGlView::LoadTexture(const std::string &path)
         // read past the end of each row whose width * 3 is not a multiple of 4.
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     image.data.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, upload.internalFormat, upload.width, upload.height, 0,
+                     upload.format, GL_UNSIGNED_BYTE, image.data.get());
         glPopClientAttrib();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
-        m_strError = "cannot read the bitmap " + Korvane::SafeText(path);
+        m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
+                     Korvane::SafeText(path);
     }
     m_System.TextureId = static_cast<int>(m_nTexture);
     return loaded;
 }
+
+void CGlView::SetRotX(double degrees) { m_fRotX = static_cast<float>(std::fmod(degrees, 360.0)); }
+
+void CGlView::SetRotY(double degrees) { m_fRotY = static_cast<float>(std::fmod(degrees, 360.0)); }
 
 void CGlView::ZoomIn() { m_fDistance += 1.0f; }
 

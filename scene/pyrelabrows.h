@@ -1,15 +1,18 @@
 // The editor's parameter rows as one table, free of any toolkit: each row
-// binds a spin button and its value box to one parameter of the particle
-// system, with its scale, range, start position and place in the dialog. The
-// dialog builds, resets and updates its rows from this table, the tests walk
-// it, and the sample effects are made through it, so every value the editor
-// can produce is produced the same way everywhere.
+// binds a spin button and its value box to one value of the effect
+// description (what it edits), and adds what is the row's own: its label,
+// scale, range, start position and place in the dialog. The dialog builds,
+// resets and updates its rows from this table, the tests walk it, and the
+// sample effects are made through it, so every value the editor can produce
+// is produced the same way everywhere.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "object/kvcsystemeparticule.h"
+#include "object/kveffectdescription.h"
 
 // One parameter row: label, value box and spin button.
 struct CPyrelabRow {
@@ -17,20 +20,25 @@ struct CPyrelabRow {
     int nEditId;
     const char *pszLabel;  // the caption left of the value box
     const char *pszName;   // a name that tells the row apart ("Velocity Max X")
+    const char *pszKey;    // the value it edits: its key in the effect description
     int nDivisor;          // 1: whole numbers; 10: tenths shown as reals
     int nMin;              // spin range, in positions
     int nMax;
     int nStartPos;         // position, and so value, after a reset
-    void (*Set)(KvCSystemeParticule &system, double value);
-    double (*Get)(const KvCSystemeParticule &system);
     // Place in dialog units: label (x, y, width), value box (x, y, width), spin (x, y).
     int nLabelX, nLabelY, nLabelW;
     int nEditX, nEditY, nEditW;
     int nSpinX, nSpinY;
+
+    // The effect value the row edits, and reading and setting it in a system.
+    const KvEffectValue &EffectValue() const;
+    double GetFrom(const KvCSystemeParticule &system) const { return EffectValue().Get(system); }
+    void SetIn(KvCSystemeParticule &system, double value) const { EffectValue().Set(system, value); }
 };
 
-// The 42 rows, in the order the reset sets them.
-extern const std::array<CPyrelabRow, 42> PyrelabRows;
+// The rows (42 of them for the effect's values today), in the order the
+// reset sets them.
+extern const std::span<const CPyrelabRow> PyrelabRows;
 
 // The row with this spin id or value-box id, or null.
 const CPyrelabRow *FindPyrelabRow(int nId);
@@ -63,24 +71,8 @@ int PyrelabRowPosition(const CPyrelabRow &row, double value);
 // others, always with a decimal point whatever the process locale.
 std::string PyrelabRowText(const CPyrelabRow &row, double value);
 
-// Sets every row's start value, the point emitter, and nothing else (the
-// camera, texture, particle kind and weights stay as they are).
-void ApplyPyrelabStartValues(KvCSystemeParticule &system);
-
-// Everything the user edits in the effect, as one comparable value: the undo
-// history holds these, and the unsaved-changes check compares them.
-struct CPyrelabParams {
-    std::array<double, 42> Values{};  // by row, as the getters give them
-    int nEmitter = 0;
-    int nParticleType = 0;
-    int nMaxWeight = 0;
-    int nMinWeight = 0;
-    std::string TextureName;
-
-    // Reads the parameters of a system.
-    static CPyrelabParams Capture(const KvCSystemeParticule &system);
-    // Writes them all back, weights and an odd particle kind included.
-    void ApplyTo(KvCSystemeParticule &system) const;
-
-    bool operator==(const CPyrelabParams &other) const = default;
-};
+// The editor's start values, what its "Reset" sets: every row at its start
+// position and the point emitter, and nothing else (the camera, texture,
+// particle kind and weights stay as they are). The renderer's effect when it
+// is given no file, the benchmarks and the tests start from this too.
+void ApplyEditorStartValues(KvCSystemeParticule &system);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 const std::vector<CPyrelabSample> &PyrelabSamples()
 {
@@ -104,7 +104,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
 
 void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &system)
 {
-    ApplyPyrelabStartValues(system);
+    ApplyEditorStartValues(system);
     system.SetTypeEmmeteur(sample.nEmitter);
     system.SetParticuleType(sample.nParticleType);
     system.SetTextureName(sample.pszTexture);
@@ -118,7 +118,7 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
             throw std::invalid_argument(std::string("no editor row named ") + pszName);
         if (nPos < pRow->nMin || nPos > pRow->nMax)
             throw std::invalid_argument(std::string("position out of range for ") + pszName);
-        pRow->Set(system, PyrelabRowValue(*pRow, nPos));
+        pRow->SetIn(system, PyrelabRowValue(*pRow, nPos));
     }
 }
 

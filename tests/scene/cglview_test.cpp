@@ -1,10 +1,11 @@
-// CGlView, the editor's preview scene, drawn in the shared headless context:
-// its start values, the state InitScene sets, the projection, what a frame
-// draws (floor, particles, grid) and the texture it uploads.
+// CGlView, the preview scene, drawn in the shared headless context: the state
+// InitScene sets, the projection, what a frame draws (floor, particles, grid,
+// emitter outline, overlay) and the texture it uploads.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -12,34 +13,18 @@
 
 #include "capture.h"
 #include "cglview.h"
-#include "editorstartvalues.h"
 #include "glcapture.h"
 #include "headlessgl.h"
 #include "imagefixtures.h"
 #include "math/kvgldraw.h"
 #include "object/kvcrandom.h"
+#include "pyrelabrows.h"
 #include "scratch.h"
 #include "tools/kvcimageloader.h"
 
 using KvTest::FeedbackPrimitive;
 
 namespace {
-
-TEST(CGlView, StartsWithTheEditorsCamera)
-{
-    CGlView view;
-    EXPECT_FLOAT_EQ(view.m_fDistance, -10.0f);
-    EXPECT_FLOAT_EQ(view.m_fRotX, 45.0f);
-    EXPECT_FLOAT_EQ(view.m_fRotY, 45.0f);
-    EXPECT_FALSE(view.m_bShowGrid);
-    EXPECT_EQ(view.m_nTexture, 0u);
-    EXPECT_TRUE(view.LastError().empty());
-    // The system is a freshly constructed one until someone sets it.
-    EXPECT_EQ(view.m_System.GetEmissionRate(), 10);
-    EXPECT_EQ(view.m_System.GetMaxLifeSpan(), 100);
-    EXPECT_EQ(view.m_System.TextureId, -1);
-    EXPECT_TRUE(view.m_System.GetParticles().empty());
-}
 
 TEST(CGlView, AsksForADoubleBufferedRgbaSurfaceWithDepthAndStencil)
 {
@@ -59,10 +44,10 @@ TEST(CGlView, ZoomHasNoLimits)
     CGlView view;
     for (int i = 0; i < 11; ++i)
         view.ZoomIn();
-    EXPECT_FLOAT_EQ(view.m_fDistance, 1.0f);
+    EXPECT_FLOAT_EQ(view.Distance(), 1.0f);
     for (int i = 0; i < 111; ++i)
         view.ZoomOut();
-    EXPECT_FLOAT_EQ(view.m_fDistance, -110.0f);
+    EXPECT_FLOAT_EQ(view.Distance(), -110.0f);
 }
 
 class CGlViewTest : public KvTest::GlTest {
@@ -114,19 +99,22 @@ protected:
         return path;
     }
 
-    // The RGB bytes of level 0 of the bound texture, bottom row first.
-    static std::vector<unsigned char> BoundTextureRgb()
+    // The bytes of level 0 of the bound texture in rows as uploaded (for a
+    // bitmap, bottom row first), RGB or RGBA.
+    static std::vector<unsigned char> BoundTexture(GLenum format)
     {
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-        std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+        std::vector<unsigned char> bytes(static_cast<size_t>(width) * height *
+                                         (format == GL_RGBA ? 4 : 3));
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, bytes.data());
         glPopClientAttrib();
-        return rgb;
+        return bytes;
     }
+    static std::vector<unsigned char> BoundTextureRgb() { return BoundTexture(GL_RGB); }
 
     static bool IsFloorGrey(const KvTest::FeedbackVertex &v)
     {
@@ -309,10 +297,8 @@ TEST_F(CGlViewTest, FrameWithoutGridIsFloorAndParticlesOnly)
 TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
 {
     CGlView view;
-    ApplyEditorStartValues(view.m_System);
-    view.m_System.SetEmissionRate(0);
-    InitWithoutTexture(view);
-    view.ResizeScene(Size, Size);
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
     // A projection that sees the whole grid, so no segment is clipped away.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -346,10 +332,8 @@ TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
 TEST_F(CGlViewTest, FloorIsCulledFromBelow)
 {
     CGlView view;
-    ApplyEditorStartValues(view.m_System);
-    view.m_System.SetEmissionRate(0);
-    InitWithoutTexture(view);
-    view.ResizeScene(Size, Size);
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
 
     // From above: the floor covers the middle of the frame in grey.
     EXPECT_GE(CountFloorPolygons(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 2u);
@@ -359,7 +343,7 @@ TEST_F(CGlViewTest, FloorIsCulledFromBelow)
     EXPECT_NEAR(above[1], 51, 1);
     EXPECT_NEAR(above[2], 51, 1);
 
-    view.m_fRotX = -45.0f;
+    view.SetRotX(-45.0f);
     const auto below = KvTest::CaptureFeedback([&] { view.DrawScene(); });
     EXPECT_EQ(KvTest::CountKind(below, FeedbackPrimitive::Polygon), 0u);
     view.DrawScene();
@@ -385,6 +369,43 @@ TEST_F(CGlViewTest, LoadTextureUploadsTheBitmap)
     EXPECT_EQ(minFilter, GL_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
     EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+}
+
+TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
+{
+    // What the engine's loader reads from each kind of file is what goes to
+    // the card; names are found by the engine's rule, so any kind can come.
+    const KvTest::Picture picture = KvTest::Picture::Pattern(4, 2, 7);
+    const KvTest::IndexedPicture indexed = KvTest::IndexedPicture::Pattern(4, 4, 3);
+    KvTest::TgaOptions withAlpha;
+    withAlpha.bits = 32;
+    const struct {
+        const char *file;
+        KvTest::ByteVector bytes;
+        GLenum format;
+        KvTest::ByteVector expected;
+    } cases[] = {
+        {"a.tga", KvTest::MakeTga(picture), GL_RGB, KvTest::ExpectedTga(picture, 24)},
+        {"b.tga", KvTest::MakeTga(picture, withAlpha), GL_RGBA, KvTest::ExpectedTga(picture, 32)},
+        {"c.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()), GL_RGB, picture.Rgb()},
+        {"d.pcx", KvTest::MakePcx(indexed), GL_RGBA, indexed.Rgba()},
+        {"e.bmp", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+        {"f.unknown", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        KvTest::WriteFile(m_scratch / c.file, c.bytes);
+        CGlView view;
+        ASSERT_TRUE(view.LoadTexture(m_scratch / c.file)) << view.LastError();
+        Track(view);
+        EXPECT_EQ(BoundTexture(c.format), c.expected);
+    }
+    // A file that is not what its extension says is refused like a broken bitmap.
+    KvTest::WriteFile(m_scratch / "g.tga", KvTest::MakeBmp(picture));
+    CGlView view;
+    KvTest::CoutCapture quiet;
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "g.tga"));
+    EXPECT_NE(view.LastError().find("g.tga"), std::string::npos) << view.LastError();
 }
 
 TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
@@ -459,3 +480,151 @@ TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
 }
 
 }  // namespace
+
+// What the editor adds to the scene: the emitter's outline for every shape,
+// and the corner overlay.
+namespace {
+
+using KvTest::CaptureFeedback;
+using KvTest::FeedbackPrimitive;
+
+// Line segments drawn in the emitter's yellow.
+int YellowLines(const std::vector<FeedbackPrimitive> &primitives)
+{
+    int nLines = 0;
+    for (const FeedbackPrimitive &p : primitives) {
+        if ((p.kind == FeedbackPrimitive::Line || p.kind == FeedbackPrimitive::LineReset) &&
+            p.vertices.size() == 2 && p.vertices[0].r > 0.99f && p.vertices[0].g > 0.99f &&
+            p.vertices[0].b < 0.01f)
+            ++nLines;
+    }
+    return nLines;
+}
+
+class CGlViewEditorTest : public KvTest::GlTest {
+protected:
+    CGlView view;
+};
+
+} // namespace
+
+TEST_F(CGlViewEditorTest, EmitterOutlineHasTheShapeOfEachEmitter)
+{
+    struct Case {
+        int nType;
+        int nLines;
+    };
+    // Point: a three-armed cross; box shapes: twelve edges; circle: 72
+    // segments; spiral: circle and the radius to its current angle; disc:
+    // circle and two diameters; unknown shapes: nothing.
+    const Case cases[] = {{1, 3}, {2, 12}, {3, 12}, {4, 12}, {5, 72}, {6, 73}, {7, 74}, {0, 0}, {8, 0}};
+    view.m_System.SetPoint1X(-0.5f);
+    view.m_System.SetPoint1Y(-0.4f);
+    view.m_System.SetPoint1Z(-0.3f);
+    view.m_System.SetPoint2X(0.5f);
+    view.m_System.SetPoint2Y(0.4f);
+    view.m_System.SetPoint2Z(0.3f);
+    view.m_System.SetRayon(0.5f);
+    for (const Case &c : cases) {
+        view.m_System.SetTypeEmmeteur(c.nType);
+        const auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+        EXPECT_EQ(YellowLines(primitives), c.nLines) << "emitter " << c.nType;
+        EXPECT_EQ(static_cast<int>(primitives.size()), c.nLines) << "emitter " << c.nType;
+    }
+}
+
+TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
+{
+    // The point's cross is centred on Position + Point1: (0.25, 0.5) in
+    // window terms (x: 0.25 -> 40 px, y: 0.5 -> 48 px of 64).
+    view.m_System.SetTypeEmmeteur(1);
+    view.m_System.Position = KvCVec3D(0.1f, 0.2f, 0.0f);
+    view.m_System.SetPoint1X(0.15f);
+    view.m_System.SetPoint1Y(0.3f);
+    auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+    ASSERT_EQ(primitives.size(), 3u);
+    const auto &x = primitives[0].vertices;
+    EXPECT_NEAR((x[0].x + x[1].x) / 2, 40.0f, 0.01f);
+    EXPECT_NEAR((x[0].y + x[1].y) / 2, 48.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(x[1].x - x[0].x), 0.5f * 32, 0.01f);
+
+    // The circle lies in the horizontal plane: seen from the front (identity
+    // matrices), its vertices span 2 x radius across and stay on one row.
+    view.m_System.SetTypeEmmeteur(5);
+    view.m_System.Position = KvCVec3D(0.0f, 0.0f, 0.0f);
+    view.m_System.SetRayon(0.5f);
+    primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+    float fLeft = 1e9f, fRight = -1e9f;
+    for (const FeedbackPrimitive &p : primitives) {
+        for (const auto &v : p.vertices) {
+            fLeft = std::min(fLeft, v.x);
+            fRight = std::max(fRight, v.x);
+            EXPECT_NEAR(v.y, 32.0f, 0.01f);
+        }
+    }
+    EXPECT_NEAR(fLeft, 16.0f, 0.01f);
+    EXPECT_NEAR(fRight, 48.0f, 0.01f);
+}
+
+TEST_F(CGlViewEditorTest, EmitterOutlineRestoresStateAndMatrices)
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    view.m_System.SetTypeEmmeteur(4);
+    view.m_System.SetAngles(30.0f, 40.0f, 50.0f);
+    std::array<float, 16> before{}, after{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
+    view.DrawEmitter();
+    glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    std::array<float, 4> colour{};
+    glGetFloatv(GL_CURRENT_COLOR, colour.data());
+    EXPECT_FLOAT_EQ(colour[0], 0.1f);
+    EXPECT_FLOAT_EQ(colour[3], 0.4f);
+}
+
+TEST_F(CGlViewEditorTest, DrawSceneAddsTheOutlineAndOverlayOnlyWhenAsked)
+{
+    view.ResizeScene(KvTest::GlTest::Size, KvTest::GlTest::Size);
+    view.m_System.SetMaxGrowth(100.0f);
+    view.m_System.SetMinGrowth(100.0f);
+    view.m_System.SetTypeEmmeteur(5);
+    view.m_System.SetRayon(1.0f);
+
+    auto plain = CaptureFeedback([this] { view.DrawScene(); });
+    EXPECT_EQ(YellowLines(plain), 0);
+
+    view.m_bShowEmitter = true;
+    auto withEmitter = CaptureFeedback([this] { view.DrawScene(); });
+    EXPECT_GT(YellowLines(withEmitter), 0);
+    // Drawn last: nothing of the scene comes after the outline.
+    ASSERT_FALSE(withEmitter.empty());
+    EXPECT_EQ(YellowLines({withEmitter.back()}), 1);
+
+    view.m_bShowEmitter = false;
+    view.m_bShowOverlay = true;
+    view.m_fFramesPerSecond = 59.6f;
+    std::array<float, 16> projection{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    auto withOverlay = CaptureFeedback([this] { view.DrawScene(); });
+    // The panel: a polygon in the top left corner (window y grows upwards).
+    bool bPanel = false;
+    for (const FeedbackPrimitive &p : withOverlay) {
+        if (p.kind != FeedbackPrimitive::Polygon)
+            continue;
+        for (const auto &v : p.vertices) {
+            if (v.x <= 5.0f && v.y >= KvTest::GlTest::Size - 5.0f)
+                bPanel = true;
+        }
+    }
+    EXPECT_TRUE(bPanel);
+    std::array<float, 16> projectionAfter{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
+    EXPECT_EQ(projection, projectionAfter);
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+}

@@ -1,11 +1,10 @@
+// Dialog units to pixels.
 #include "dialogunits.h"
 
 #include <QFontMetricsF>
 
 QRect MapDialogUnits(const QFont &font, const QRect &rDialogUnits)
 {
-    // The average over the 52 Latin letters, as dialog units are defined; the
-    // font's own average width is narrower and would cut captions off.
     const QFontMetricsF metrics(font);
     const qreal fBaseX =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;

@@ -8,27 +8,28 @@
 #include <string>
 
 #include "imagefixtures.h"
+#include "scratch.h"
 
 namespace KvTest {
 
 class DataFolder {
 public:
     DataFolder();
-    // Restores the working directory and removes the tree.
-    ~DataFolder();
     DataFolder(const DataFolder &) = delete;
     DataFolder &operator=(const DataFolder &) = delete;
 
     // The tree's root, without a trailing "/".
-    const std::string &Root() const { return m_root; }
+    const std::string &Root() const { return m_root.Path(); }
     // Writes one file into Data/Textures.
     void WriteTexture(const std::string &fileName, const ByteVector &bytes) const;
     // Writes a text file at a path relative to the root; returns its full path.
     std::string WriteText(const std::string &relativePath, const std::string &text) const;
 
 private:
-    std::string m_root;
-    std::string m_oldDirectory;
+    // Declared in this order: the working directory is given back before
+    // the tree is removed.
+    ScratchDir m_root;
+    ScopedCwd m_work;
 };
 
 }  // namespace KvTest

@@ -11,7 +11,7 @@ namespace KvTest {
 
 ScratchDir::ScratchDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-render-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)
