@@ -47,16 +47,18 @@ void BM_PerValueFileForms(benchmark::State &state)
     const std::string &path = PartFile();
     for (auto _ : state) {
         double sum = 0;
-        for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-            const std::string open = Korvane::KvPartOpenMarker(key.Key);
-            const std::string close = Korvane::KvPartCloseMarker(key.Key);
-            if (key.Kind == Korvane::KvPartValueKind::Integer)
+        for (const KvEffectValue &value : KvEffectDescription::Values) {
+            const std::string open = Korvane::KvPartOpenMarker(value.Key);
+            const std::string close = Korvane::KvPartCloseMarker(value.Key);
+            if (value.ReadAs == KvPartValueKind::Integer)
                 sum += ExtractIntFromFile(path, open, close);
-            else if (key.Kind == Korvane::KvPartValueKind::Real)
-                sum += ExtractFloatFromFile(path, open, close);
             else
-                sum += static_cast<double>(ExtractStringFromFile(path, open, close).size());
+                sum += ExtractFloatFromFile(path, open, close);
         }
+        sum += static_cast<double>(ExtractStringFromFile(path,
+                                                         Korvane::KvPartOpenMarker(Korvane::KvPartTextureKey),
+                                                         Korvane::KvPartCloseMarker(Korvane::KvPartTextureKey))
+                                       .size());
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -17,7 +17,6 @@
 //   velocity) against the driver alone drawing the same quads from one
 //   prepared vertex array, frame for frame (and the editor's scene likewise).
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +31,13 @@
 #include <string>
 #include <vector>
 
-#include "editorstartvalues.h"
+#include "cglview.h"
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
 #include "tools/kvcimageloader.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -213,7 +213,14 @@ void BM_PeakMemory(benchmark::State &state)
 // the memory benchmarks, whose children have no GL context).
 Korvane::HeadlessGlContext *g_context = nullptr;
 
-// The editor's preview state, projection and camera on a 16 x 16 frame.
+// The preview scene, whose frames the drawing benchmarks begin as it does.
+CGlView &PreviewScene()
+{
+    static CGlView view;
+    return view;
+}
+
+// The preview scene's state, projection and camera on a 16 x 16 frame.
 Korvane::HeadlessGlContext *PreviewContext(benchmark::State &state)
 {
     if (!g_context)
@@ -222,32 +229,10 @@ Korvane::HeadlessGlContext *PreviewContext(benchmark::State &state)
         state.SkipWithError(g_context->Error().c_str());
         return nullptr;
     }
-    Korvane::HeadlessGlContext *context = g_context;
-    context->MakeCurrent();
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, Viewport, Viewport);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    return context;
-}
-
-void BeginFrame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -10.0f);
-    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
+    g_context->MakeCurrent();
+    CGlView::SetupGlState();
+    PreviewScene().ResizeScene(Viewport, Viewport);
+    return g_context;
 }
 
 // A small texture standing in for the editor's twirl.bmp.
@@ -306,7 +291,7 @@ void BM_DrawAndSimulation(benchmark::State &state)
     double particleTicks = 0.0;
     for (auto _ : state) {
         particleTicks += static_cast<double>(system.GetParticleCount());
-        BeginFrame();
+        PreviewScene().BeginFrame();
         system.Draw();
         glFinish();
     }
@@ -327,7 +312,7 @@ void BM_DrawParticleByParticle(benchmark::State &state)
     std::vector<KvCParticule> particles = system.GetParticles();
     double particleDraws = 0.0;
     for (auto _ : state) {
-        BeginFrame();
+        PreviewScene().BeginFrame();
         for (KvCParticule &p : particles)
             p.Draw();
         glFinish();
@@ -435,12 +420,12 @@ void BM_DrawAgainstDriver(benchmark::State &state)
     system.Pause();
     state.SetLabel(onScreen ? "on screen" : "editor's scene, mostly off screen");
 
-    BeginFrame();
+    PreviewScene().BeginFrame();
     const std::vector<QuadVertex> quads = PrepareQuads(system);
     // Both draw the same picture.
     system.Draw();
     const std::vector<unsigned char> engine = FramePixels();
-    BeginFrame();
+    PreviewScene().BeginFrame();
     DrawPreparedQuads(quads, system.TextureId);
     const std::vector<unsigned char> driver = FramePixels();
     int differing = 0, lit = 0;
@@ -452,11 +437,11 @@ void BM_DrawAgainstDriver(benchmark::State &state)
     double engineSeconds = 0.0, driverSeconds = 0.0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        BeginFrame();
+        PreviewScene().BeginFrame();
         system.Draw();
         glFinish();
         auto t1 = std::chrono::steady_clock::now();
-        BeginFrame();
+        PreviewScene().BeginFrame();
         DrawPreparedQuads(quads, system.TextureId);
         glFinish();
         auto t2 = std::chrono::steady_clock::now();

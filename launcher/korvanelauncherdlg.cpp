@@ -7,18 +7,24 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+
+#include <csignal>
+
+#include "dialogunits.h"
+#include "kvversion.h"
 
 namespace {
 
@@ -40,16 +46,6 @@ const ResolutionLine ResolutionLines[] = {
     {CKorvaneLauncherDlg::IDC_RES_1600, "<Resolution><X>1600<#X><Y>1200<#Y><#Resolution>"},
 };
 
-// Gives a control its id as object name and its place in dialog units.
-template <typename TWidget>
-TWidget *Place(const CKorvaneLauncherDlg *pDlg, TWidget *pWidget, int nId, const QRect &rUnits)
-{
-    if (nId != 0)
-        pWidget->setObjectName(QString::number(nId));
-    pWidget->setGeometry(pDlg->MapDialogRect(rUnits));
-    return pWidget;
-}
-
 } // namespace
 
 CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
@@ -70,38 +66,43 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
     const QPoint bannerSlack(qMax(0, bannerRect.width() - banner.width()) / 2,
                              qMax(0, bannerRect.height() - banner.height()) / 2);
     m_pBanner->setGeometry(QRect(bannerRect.topLeft() + bannerSlack, banner.size()));
+    // The launcher has no About box; its banner tells version and licence.
+    m_pBanner->setToolTip(QStringLiteral("KorvaneLauncher %1\n%2, %3")
+                              .arg(QLatin1String(Korvane::KvVersion),
+                                   QLatin1String(Korvane::KvCopyright),
+                                   QLatin1String(Korvane::KvLicence)));
 
-    m_pResolutionGroup = Place(this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
-                               QRect(7, 64, 139, 53));
+    m_pResolutionGroup = PlaceControl(*this, new QGroupBox(QStringLiteral("Resolution :"), this), 0,
+                                      QRect(7, 64, 139, 53));
     m_pResolutionGroup->setObjectName(QStringLiteral("resolutionGroup"));
-    m_btn800 = Place(this, new QRadioButton(QStringLiteral("800 * 600"), this), IDC_RES_800,
-                     QRect(15, 75, 48, 10));
-    m_btn1024 = Place(this, new QRadioButton(QStringLiteral("1024 * 768"), this), IDC_RES_1024,
-                      QRect(15, 89, 52, 10));
-    m_btn1600 = Place(this, new QRadioButton(QStringLiteral("1600 * 1200"), this), IDC_RES_1600,
-                      QRect(15, 103, 56, 10));
+    m_btn800 = PlaceControl(*this, new QRadioButton(QStringLiteral("800 * 600"), this), IDC_RES_800,
+                            QRect(15, 75, 48, 10));
+    m_btn1024 = PlaceControl(*this, new QRadioButton(QStringLiteral("1024 * 768"), this),
+                             IDC_RES_1024, QRect(15, 89, 52, 10));
+    m_btn1600 = PlaceControl(*this, new QRadioButton(QStringLiteral("1600 * 1200"), this),
+                             IDC_RES_1600, QRect(15, 103, 56, 10));
     m_pResolutionButtons = new QButtonGroup(this);
     m_pResolutionButtons->addButton(m_btn800, IDC_RES_800);
     m_pResolutionButtons->addButton(m_btn1024, IDC_RES_1024);
     m_pResolutionButtons->addButton(m_btn1600, IDC_RES_1600);
 
-    m_pFullScreenCheck = Place(this, new QCheckBox(QStringLiteral("FullScreen"), this),
-                               IDC_FULLSCREEN, QRect(81, 77, 49, 10));
-    m_pApply = Place(this, new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY,
-                     QRect(81, 96, 60, 14));
-    m_pQuit = Place(this, new QPushButton(QStringLiteral("QUIT"), this), IDOK_QUIT,
-                    QRect(7, 118, 139, 16));
+    m_pFullScreenCheck = PlaceControl(*this, new QCheckBox(QStringLiteral("FullScreen"), this),
+                                      IDC_FULLSCREEN, QRect(81, 77, 49, 10));
+    m_pApply = PlaceControl(*this, new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY,
+                            QRect(81, 96, 60, 14));
+    m_pQuit = PlaceControl(*this, new QPushButton(QStringLiteral("QUIT"), this), IDOK_QUIT,
+                           QRect(7, 118, 139, 16));
     m_pQuit->setDefault(true);
 
-    m_pToolGroup = Place(this, new QGroupBox(QStringLiteral("Tool and SDK"), this), 0,
-                         QRect(149, 64, 81, 71));
+    m_pToolGroup = PlaceControl(*this, new QGroupBox(QStringLiteral("Tool and SDK"), this), 0,
+                                QRect(149, 64, 81, 71));
     m_pToolGroup->setObjectName(QStringLiteral("toolGroup"));
-    m_pStartEditor = Place(this, new QPushButton(QStringLiteral("Particul Engine"), this),
-                           IDC_START_EDITOR, QRect(159, 76, 59, 14));
-    m_pStartInterface = Place(this, new QPushButton(QStringLiteral("Interface"), this),
-                              IDC_START_INTERFACE, QRect(159, 94, 59, 14));
-    m_pStartConverter = Place(this, new QPushButton(QStringLiteral("Terrafold "), this),
-                              IDC_START_CONVERTER, QRect(159, 113, 59, 14));
+    m_pStartEditor = PlaceControl(*this, new QPushButton(QStringLiteral("Particul Engine"), this),
+                                  IDC_START_EDITOR, QRect(159, 76, 59, 14));
+    m_pStartInterface = PlaceControl(*this, new QPushButton(QStringLiteral("Interface"), this),
+                                     IDC_START_INTERFACE, QRect(159, 94, 59, 14));
+    m_pStartConverter = PlaceControl(*this, new QPushButton(QStringLiteral("Terrafold "), this),
+                                     IDC_START_CONVERTER, QRect(159, 113, 59, 14));
     // The two outside tools are not delivered with the toolset.
     m_pStartInterface->setEnabled(false);
     m_pStartConverter->setEnabled(false);
@@ -124,24 +125,7 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
 
 QRect CKorvaneLauncherDlg::MapDialogRect(const QRect &rDialogUnits) const
 {
-    // The desktop's user-interface font stands in for the template's 8-point
-    // dialog font: four horizontal units to its average character width,
-    // eight vertical units to its height. The average is taken over the Latin
-    // letters, as dialog units are defined, rather than from the font's own
-    // figure, which runs narrow for many fonts and would cut captions off.
-    // The units stay fractional so the layout follows the font closely.
-    const QFontMetricsF metrics(font());
-    const qreal fBaseX =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-    const qreal fBaseY = metrics.height();
-    // Edges are mapped rather than sizes, so controls that touch in dialog
-    // units still touch in pixels.
-    auto mapX = [fBaseX](int x) { return qRound(x * fBaseX / 4.0); };
-    auto mapY = [fBaseY](int y) { return qRound(y * fBaseY / 8.0); };
-    const int nLeft = mapX(rDialogUnits.x());
-    const int nTop = mapY(rDialogUnits.y());
-    return QRect(nLeft, nTop, mapX(rDialogUnits.x() + rDialogUnits.width()) - nLeft,
-                 mapY(rDialogUnits.y() + rDialogUnits.height()) - nTop);
+    return MapDialogUnits(font(), rDialogUnits);
 }
 
 void CKorvaneLauncherDlg::OnInitDialog()
@@ -203,14 +187,30 @@ void CKorvaneLauncherDlg::OnApply()
 QString CKorvaneLauncherDlg::FindProgram(const QString &sName) const
 {
     if (!m_sProgramFolder.isEmpty()) {
-        const QFileInfo beside(QDir(m_sProgramFolder).filePath(sName));
-        if (beside.isFile() && beside.isExecutable())
-            return beside.absoluteFilePath();
+        const QDir own(m_sProgramFolder);
+        QStringList candidates{own.filePath(sName)};
+        // In a build tree each program has a folder of its own beside the
+        // launcher's: build/launcher/korvane-launcher, build/pyrelab/pyrelab.
+        if (QFileInfo(m_sProgramFolder).fileName() == QLatin1String("launcher"))
+            candidates << QDir::cleanPath(own.filePath(QStringLiteral("../%1/%1").arg(sName)));
+        for (const QString &sCandidate : candidates) {
+            const QFileInfo program(sCandidate);
+            if (program.isFile() && program.isExecutable())
+                return program.absoluteFilePath();
+        }
     }
     const QString sFound = QStandardPaths::findExecutable(sName);
     // A relative PATH entry gives a relative result; the started program
     // must not depend on a second search.
     return sFound.isEmpty() ? QString() : QFileInfo(sFound).absoluteFilePath();
+}
+
+Korvane::KvDataFolder CKorvaneLauncherDlg::FindDataFolder() const
+{
+    Korvane::KvDataSearch search = Korvane::KvDataSearchForThisProgram();
+    if (!m_sProgramFolder.isEmpty())
+        search.programFolder = QFile::encodeName(m_sProgramFolder).toStdString();
+    return Korvane::FindDataFolder(search);
 }
 
 void CKorvaneLauncherDlg::StartProgram(const QString &sName)
@@ -223,13 +223,31 @@ void CKorvaneLauncherDlg::StartProgram(const QString &sName)
                         .arg(sName));
         return;
     }
-    // Started directly, without a shell and without arguments; it inherits
-    // the launcher's working directory, from which the editor finds its
-    // textures. The process object goes away at once: no handle is kept.
+    // Started directly, without a shell and without arguments, in the
+    // launcher's working directory. The process object goes away at once: no
+    // handle is kept.
     QProcess process;
     process.setProgram(sPath);
     process.setArguments({});
-    if (!process.startDetached()) {
+    // The data folder the launcher finds is handed on as an absolute path,
+    // so the program finds the same one whatever folder it looks from. When
+    // none is found (or KORVANE_DATA names none), the environment passes on
+    // as it is and the program says what it misses itself.
+    const Korvane::KvDataFolder data = FindDataFolder();
+    if (data.Found()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(Korvane::KvDataEnvironment),
+                           QFileInfo(QFile::decodeName(QByteArray::fromStdString(data.folder)))
+                               .absoluteFilePath());
+        process.setProcessEnvironment(environment);
+    }
+    // The launcher ignores SIGXFSZ for its own saves; a started program gets
+    // the signal's usual action, as from a shell (an ignored signal would
+    // pass on to it).
+    const auto launcherAction = std::signal(SIGXFSZ, SIG_DFL);
+    const bool bStarted = process.startDetached();
+    std::signal(SIGXFSZ, launcherAction);
+    if (!bStarted) {
         ShowMessage(QLatin1String(MessageTitle),
                     tr("Cannot start %1 (%2):\n%3")
                         .arg(sName, QDir::toNativeSeparators(sPath), process.errorString()));

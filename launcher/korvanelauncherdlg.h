@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QString>
 
+#include "tools/kvdatafolder.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -54,14 +56,22 @@ public:
     void SetConfigFolder(const QString &sFolder) { m_sConfigFolder = sFolder; }
     QString ConfigFolder() const { return m_sConfigFolder; }
 
-    // Folder searched first for the programs to start; defaults to the folder
-    // of the launcher's own executable.
+    // Folder searched first for the programs to start, and from which the
+    // data folder is looked for; defaults to the folder of the launcher's own
+    // executable.
     void SetProgramFolder(const QString &sFolder) { m_sProgramFolder = sFolder; }
     QString ProgramFolder() const { return m_sProgramFolder; }
 
-    // Full path of the program that a start button would run, or an empty
-    // string when it is found neither beside the launcher nor on the PATH.
+    // Full path of the program that a start button would run: beside the
+    // launcher, then, when the launcher runs from a build tree (its folder is
+    // "launcher"), in the program's own folder beside it ("../pyrelab/pyrelab"),
+    // then on the PATH. Empty when it is found nowhere.
     QString FindProgram(const QString &sName) const;
+
+    // The data folder the started programs are told about (KORVANE_DATA),
+    // found by the rule every Korvane tool follows, from the launcher's
+    // working folder and program folder.
+    Korvane::KvDataFolder FindDataFolder() const;
 
 public slots:
     // Writes the chosen resolution and full-screen mode to "start.cfg".

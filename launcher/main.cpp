@@ -2,10 +2,81 @@
 
 #include <QApplication>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
 #include "korvanelauncherapp.h"
+#include "kvversion.h"
+
+namespace {
+
+// The page --help prints, laid out for help2man, which makes the manual page.
+const char HelpText[] = R"(Usage: korvane-launcher [OPTION]...
+Pick the Korvane engine's screen settings and start its tools.
+
+The launcher's window sets the engine's screen resolution (800 x 600,
+1024 x 768 or 1600 x 1200) and full-screen mode; Apply writes them to
+start.cfg in the working folder, where the engine reads them. The
+"Particul Engine" button starts the Pyrelab editor, found beside the
+launcher, in the pyrelab folder beside the launcher's own folder (a build
+tree), or on the search path. The editor runs in the launcher's working
+folder and is told the data folder the launcher finds (KORVANE_DATA).
+
+Options:
+    -h, --help
+        Print this page and exit.
+
+    --version
+        Print the program's version and exit.
+
+    Qt's own options (such as -platform NAME or -style NAME) are accepted
+    too.
+
+Environment:
+    KORVANE_DATA
+        The data folder (the one holding Textures/) to hand to the editor.
+        Without it the launcher looks for one as every Korvane tool does:
+        ../Data from the working folder, a Data folder beside the launcher
+        or up to three folders above it, then share/korvane/Data of the
+        installation it belongs to.
+
+Files:
+    start.cfg
+        The screen settings, written to the working folder by Apply.
+)";
+
+// --help and --version answer on the terminal before any window or display
+// is needed; every other argument goes on to Qt unchanged. Returns true when
+// one of them was answered.
+bool AnswerHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(HelpText, stdout);
+            return true;
+        }
+    }
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("korvane-launcher %s\n%s, %s\n", Korvane::KvVersion, Korvane::KvCopyright,
+                        Korvane::KvLicence);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit (ulimit -f) saving "start.cfg" fails and says
+    // so, instead of SIGXFSZ ending the launcher without a word. The programs
+    // it starts get the signal's usual action back (see StartProgram).
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (AnswerHelpOrVersion(argc, argv))
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvaneLauncher"));
     CKorvaneLauncherApp launcher;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "dialogunits.h"
+#include "kvversion.h"
 #include "pyrelabapp.h"
 
 CAboutDlg::CAboutDlg(QWidget *pParent)
@@ -20,6 +21,15 @@ CAboutDlg::CAboutDlg(QWidget *pParent)
     pIcon->setGeometry(iconRect);
     pIcon->setAlignment(Qt::AlignCenter);
     pIcon->setPixmap(CPyrelabApp::ApplicationIcon().pixmap(qMin(iconRect.width(), iconRect.height())));
+
+    // Between the icon and OK: what the program is, its version and licence.
+    auto *pText = new QLabel(this);
+    pText->setObjectName(QStringLiteral("text"));
+    pText->setText(QStringLiteral("Pyrelab %1\nKorvane particle-effect editor\n%2\n%3")
+                       .arg(QLatin1String(Korvane::KvVersion), QLatin1String(Korvane::KvLicence),
+                            QLatin1String(Korvane::KvCopyright)));
+    pText->setWordWrap(true);
+    pText->setGeometry(MapDialogRect(QRect(40, 7, 134, 44)));
 
     auto *pOk = new QPushButton(QStringLiteral("OK"), this);
     pOk->setObjectName(QStringLiteral("1"));

@@ -1,4 +1,5 @@
-// CAboutDlg: the editor's About box: the application icon and an OK button.
+// CAboutDlg: the editor's About box: the application icon, the program's
+// version and licence, and an OK button.
 #pragma once
 
 #include <QDialog>

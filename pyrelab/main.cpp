@@ -3,10 +3,12 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "kvversion.h"
 #include "pyrelabapp.h"
 
 namespace {
@@ -27,10 +29,64 @@ bool DisplayAnswers()
     return true;
 }
 
+// The page --help prints, laid out for help2man, which makes the manual page.
+const char HelpText[] = R"(Usage: pyrelab [OPTION]...
+Edit particle effects for the Korvane engine, with a live preview.
+
+Pyrelab opens a window that holds every value of a particle effect beside a
+preview that runs it. Effects are loaded from and saved to .part files, which
+the Korvane engine and pyrelab-render read.
+
+The preview's start texture is ../Data/Textures/twirl.bmp from the working
+folder; the Load and Save dialogs start in ../Data/ParticuleSystem when it
+exists.
+
+Options:
+    -h, --help
+        Print this page and exit.
+
+    --version
+        Print the program's version and exit.
+
+    Qt's own options (such as -platform NAME or -style NAME) are accepted
+    too.
+
+Exit status:
+    0   the editor was closed
+    3   there is no display to open its window on
+)";
+
+// --help and --version answer on the terminal before any window or display
+// is needed; every other argument goes on to Qt and the editor unchanged.
+// Returns true when one of them was answered.
+bool AnswerHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(HelpText, stdout);
+            return true;
+        }
+    }
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pyrelab %s\n%s, %s\n", Korvane::KvVersion, Korvane::KvCopyright,
+                        Korvane::KvLicence);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit (ulimit -f) a write beyond it fails and is
+    // reported, instead of SIGXFSZ ending the editor and its unsaved work;
+    // Mesa's shader cache alone can go past a small limit.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (AnswerHelpOrVersion(argc, argv))
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     if (!DisplayAnswers()) {
         std::fprintf(stderr, "pyrelab: no display to open a window on (DISPLAY is %s)\n",
                      std::getenv("DISPLAY") ? "set but does not answer" : "not set");

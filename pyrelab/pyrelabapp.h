@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 class CPyrelabApp {
 public:
@@ -12,4 +13,7 @@ public:
 
     // The application icon (a small flame of particles), drawn once.
     static QIcon ApplicationIcon();
+    // The icon's picture at nSize x nSize pixels, with alpha; the window
+    // icon and the icons installed for the desktop are drawn by it.
+    static QImage DrawIcon(int nSize);
 };

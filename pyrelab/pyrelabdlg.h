@@ -19,12 +19,12 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "cspinarrows.h"
-#include "pyrelabparams.h"
+#include "edithistory.h"
+#include "pyrelabrows.h"
 
 class CGlView;
 class CPreviewWidget;
@@ -58,14 +58,10 @@ public:
         IDC_PARTICLE_TYPE = 1051,
     };
 
-    // The texture the preview starts with, relative to the working directory.
-    static constexpr const char *DefaultTexturePath = "../Data/Textures/twirl.bmp";
     // Pixels of mouse movement per degree of camera rotation.
     static constexpr double DragFactor = 3.6;
     // Degrees per second of the "Rotation X" and "Rotation Y" turns.
     static constexpr double AutoRotationSpeed = 30.0;
-    // Undo steps kept.
-    static constexpr std::size_t UndoLimit = 500;
 
     // How the user answered the unsaved-changes question.
     enum class SaveChoice { Save, Discard, Cancel };
@@ -90,8 +86,8 @@ public:
     // Whether the effect differs from what was last loaded or saved (or from
     // the start values before either).
     bool IsModified() const;
-    bool CanUndo() const { return !m_Undo.empty(); }
-    bool CanRedo() const { return !m_Redo.empty(); }
+    bool CanUndo() const { return m_History.CanUndo(); }
+    bool CanRedo() const { return m_History.CanRedo(); }
     // The .part file last loaded or saved, empty before either.
     QString FilePath() const { return m_sFilePath; }
     // The bitmap the preview's texture was last read from.
@@ -157,30 +153,34 @@ private:
         QLabel *pLabel = nullptr;
         QString sText;  // what the value box shows
     };
-    // What undo restores: the parameters and the bitmap behind the texture.
-    struct EditState {
-        CPyrelabParams Params;
-        QString sTexturePath;
-        bool operator==(const EditState &other) const = default;
-    };
 
-    void BuildControls();
+    // The program's name, the caption of its messages.
+    static constexpr const char *ProgramName = "Pyrelab";
+
+    // pyrelabdlg.cpp: start-up, the undo history.
     void OnInitDialog();
-    void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
-    void OnTimer();
     void OnPreviewFailed(const QString &sReason);
-    void OnSceneReady();
-    bool OnMouseWheel(QWheelEvent *pEvent);
+    EditState CurrentState() const;
+    void RestoreState(const EditState &state);
+    void Commit(const EditState &before, int nSpinId = 0, bool bHeld = false);
+    void UpdateCommands();
+    // pyrelabdlg_layout.cpp
+    void BuildControls();
+    // pyrelabdlg_rows.cpp
+    void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
     void UpdateData();
     void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
-    EditState CurrentState() const;
-    void RestoreState(const EditState &state);
-    void Commit(const EditState &before, int nCoalesceSpin = 0);
-    void UpdateCommands();
+    void OnListChoice(QComboBox *pList, void (KvCSystemeParticule::*set)(int));
+    // pyrelabdlg_camera.cpp
+    void OnTimer();
+    bool OnMouseWheel(QWheelEvent *pEvent);
+    // pyrelabdlg_texture.cpp
+    void OnSceneReady();
     bool UploadTexture(const QString &sPath, QString *pError);
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
+    // pyrelabdlg_file.cpp
     bool ConfirmClose();
     QString DefaultEffectFolder() const;
 
@@ -204,15 +204,13 @@ private:
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
     QAction *m_pPauseAction = nullptr;
-    std::array<RowControls, 42> m_Rows;
+    std::vector<RowControls> m_Rows;  // one for each row of the table, never resized after
 
     QTimer m_Timer;
     QElapsedTimer m_RotationClock;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 
-    std::vector<EditState> m_Undo;
-    std::vector<EditState> m_Redo;
-    int m_nLastSpinEdited = 0;  // the row a held arrow keeps adding to one undo step
+    CEditHistory m_History;
     EditState m_SavedState;
     QString m_sFilePath;
     QString m_sTexturePath;

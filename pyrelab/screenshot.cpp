@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 
 #include "pyrelabdlg.h"
@@ -27,6 +28,8 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    // A write beyond a file-size limit fails with a message, as in the editor.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     if (argc < 2 || argc > 4) {
         std::fprintf(stderr, "usage: %s OUT.png [EFFECT.part] [SECONDS]\n", argv[0]);

@@ -15,25 +15,22 @@
 #include <vector>
 
 #include "cglview.h"
-#include "editorstartvalues.h"
 #include "headlessgl.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "pyrelabrows.h"
+#include "texturefile.h"
+#include "tools/kvdatafolder.h"
+#include "tools/kvsafetext.h"
 
 namespace Korvane {
 
 namespace {
 
 constexpr const char *Program = "pyrelab-render: ";
-
-bool IsFolder(const std::string &path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // The engine's image loader reports on standard output, which is the
 // benchmark's channel; its messages are replaced by the renderer's own.
@@ -57,13 +54,14 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
 {
     if (options.effectPath.empty()) {
         ApplyEditorStartValues(view.m_System);
-        textureName = "twirl";  // what the editor's preview starts with
+        textureName = CGlView::StartTextureName;  // what the editor's preview starts with
         wantsTexture = true;
         return true;
     }
     struct stat info;
     if (::stat(options.effectPath.c_str(), &info) != 0) {
-        error = "cannot open the effect file " + options.effectPath + ": " + std::strerror(errno);
+        error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
+                std::strerror(errno);
         return false;
     }
     // Parsed whole before anything is given to the system: a damaged file
@@ -80,26 +78,15 @@ bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textur
     return true;
 }
 
-// Texture names are bare names ("twirl", or "fire.bmp" as the texture
-// manager takes them); anything that would leave the Textures folder is refused.
-bool TexturePath(const std::string &dataDir, const std::string &name, std::string &path)
-{
-    const std::string base = name.substr(0, name.find('.'));
-    if (base.empty() || base.find('/') != std::string::npos ||
-        base.find('\\') != std::string::npos)
-        return false;
-    path = dataDir + "/Textures/" + base + ".bmp";
-    return true;
-}
-
-// Uploads the effect's texture; without one the sprites are drawn untextured.
-void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::string &name,
-                       std::ostream &err)
+// Uploads the effect's texture, found by the engine's rule in `folders`;
+// without one the sprites are drawn untextured.
+void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
+                       const std::string &name, std::ostream &err)
 {
     view.m_System.SetTextureName(name);
-    std::string path;
+    const std::string path = FindTextureFile(name, folders);
     bool loaded = false;
-    if (!dataDir.empty() && TexturePath(dataDir, name, path)) {
+    if (!path.empty()) {
         QuietCout quiet;
         loaded = view.LoadTexture(path);
     }
@@ -107,18 +94,28 @@ void LoadEffectTexture(CGlView &view, const std::string &dataDir, const std::str
         return;
     // Not the texture the editor may have found in its own place: none at all.
     view.m_System.TextureId = 0;
-    if (name.empty())
-        err << Program << "warning: the effect names no texture; the sprites are drawn "
-            << "untextured\n";
-    else if (dataDir.empty())
-        err << Program << "warning: no data folder with Textures/ found (give --data DIR); "
-            << "the sprites are drawn untextured\n";
-    else if (path.empty())
-        err << Program << "warning: the texture name \"" << name
-            << "\" is not a plain name; the sprites are drawn untextured\n";
-    else
-        err << Program << "warning: cannot read the texture " << path
-            << " (a 24-bit BMP); the sprites are drawn untextured\n";
+    err << Program << "warning: ";
+    if (name.empty()) {
+        err << "the effect names no texture";
+    } else if (!IsPlainTextureName(name)) {
+        err << "the texture name \"" << SafeText(name) << "\" is not a plain name";
+    } else if (!path.empty()) {
+        err << "cannot read the texture " << SafeText(path);
+    } else if (folders.back().empty()) {
+        err << "no data folder with Textures/ found (give --data DIR)";
+    } else {
+        const std::string cut = SafeText(name.substr(0, name.find('.')));
+        err << "cannot read the texture " << SafeText(name) << ": no ";
+        const std::size_t count = std::size(TextureFileExtensions);
+        for (std::size_t i = 0; i < count; ++i)
+            err << (i == 0 ? "" : i + 1 == count ? " or " : ", ") << cut << TextureFileExtensions[i];
+        err << " in";
+        for (const std::string &folder : folders) {
+            if (!folder.empty())
+                err << " " << SafeText(folder);
+        }
+    }
+    err << "; the sprites are drawn untextured\n";
 }
 
 // The current frame as RGB, copied into `sheet` at cell (column, row), top row first.
@@ -155,11 +152,14 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         err << Program << error << '\n';
         return RenderExitFailure;
     }
-    const std::string dataDir = FindDataDir(options.dataDir, ProgramDir(), &error);
-    if (!error.empty()) {
-        err << Program << error << '\n';
+    // The data folder by the rule every tool shares: --data, KORVANE_DATA,
+    // ../Data, beside the program, the installed data.
+    const KvDataFolder data = FindDataFolder(options.dataDir);
+    if (!data.error.empty()) {
+        err << Program << data.error << '\n';
         return RenderExitFailure;
     }
+    const std::string dataDir = data.folder;
 
     // The context is kept until the process ends, which frees it. Tearing it
     // down would unload Mesa's driver, and what the driver still holds would
@@ -173,20 +173,26 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         return RenderExitFailure;
     }
     {
-        // InitScene tries the editor's own "../Data/Textures/twirl.bmp";
-        // the effect's texture is loaded from the data folder below.
+        // InitScene tries the editor's start texture in "../Data/Textures"
+        // from where the renderer runs; the effect's own is found below.
         QuietCout quiet;
         if (view.InitScene() != 1) {
             err << Program << "no OpenGL context: " << view.LastError() << '\n';
             return RenderExitFailure;
         }
     }
-    if (wantsTexture)
-        LoadEffectTexture(view, dataDir, textureName, err);
+    if (wantsTexture) {
+        // As the editor looks: beside the effect, then in the data folder.
+        std::vector<std::string> folders;
+        if (!options.effectPath.empty())
+            folders.push_back(EffectTextureFolder(options.effectPath));
+        folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
+        LoadEffectTexture(view, folders, textureName, err);
+    }
     view.ResizeScene(options.width, options.height);
-    view.m_fDistance = options.distance;
-    view.m_fRotX = options.rotX;
-    view.m_fRotY = options.rotY;
+    view.SetDistance(options.distance);
+    view.SetRotX(options.rotX);
+    view.SetRotY(options.rotY);
     view.m_bShowGrid = options.grid;
     // Seeded last, right before the first particle is drawn from the generator.
     if (options.seed)
@@ -248,44 +254,6 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
 }
 
 }  // namespace
-
-std::string ProgramDir()
-{
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buffer.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string FindDataDir(const std::string &given, const std::string &programDir,
-                        std::string *error)
-{
-    if (error)
-        error->clear();
-    if (!given.empty()) {
-        if (IsFolder(given))
-            return given;
-        if (error)
-            *error = "the data folder " + given + " does not exist or is not a folder";
-        return {};
-    }
-    if (IsFolder("../Data/Textures"))
-        return "../Data";
-    std::string dir = programDir;
-    while (!dir.empty()) {
-        const std::string candidate = (dir == "/" ? std::string() : dir) + "/Data";
-        if (IsFolder(candidate + "/Textures"))
-            return candidate;
-        if (dir == "/")
-            break;
-        const std::size_t slash = dir.rfind('/');
-        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash == 0 ? 1 : slash);
-    }
-    return {};
-}
 
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {

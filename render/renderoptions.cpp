@@ -106,6 +106,11 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             o.help = true;
             return result;
         }
+    for (const std::string &arg : args)
+        if (arg == "--version") {
+            o.version = true;
+            return result;
+        }
 
     bool everyGiven = false;
     bool effectGiven = false;
@@ -236,28 +241,31 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
 
 std::string RenderHelpText()
 {
-    return R"(NAME
-    pyrelab-render - render a particle effect without a window
+    // Laid out as GNU programs lay out their help, which help2man turns into
+    // the installed manual page: usage lines, a one-line summary, then
+    // "Heading:" paragraphs.
+    return R"(Usage: pyrelab-render [EFFECT.part] --out FILE.png [OPTION]...
+  or:  pyrelab-render [EFFECT.part] --sheet COLSxROWS --out FILE.png [OPTION]...
+  or:  pyrelab-render [EFFECT.part] --bench [OPTION]...
+Render a particle effect without a window.
 
-SYNOPSIS
-    pyrelab-render [EFFECT.part] --out FILE.png [options]
-    pyrelab-render [EFFECT.part] --sheet COLSxROWS [--every K] --out FILE.png
-                   [options]
-    pyrelab-render [EFFECT.part] --bench [options]
+Draws a particle effect exactly as the Pyrelab editor's preview draws it
+(same scene, camera, floor square and grid) into an off-screen OpenGL
+context, with no display and no window, and writes the picture as PNG.
 
-DESCRIPTION
-    Draws a particle effect exactly as the Pyrelab editor's preview draws it
-    (same scene, camera, floor square and grid) into an off-screen OpenGL
-    context, with no display and no window, and writes the picture as PNG.
+EFFECT.part is a particle-system file saved by the editor, from any
+folder. Without it the effect has the editor's start values (the values
+its "Reset" button sets): a fountain of textured sprites at the origin.
 
-    EFFECT.part is a particle-system file saved by the editor, from any
-    folder. Without it the effect has the editor's start values (the values
-    its "Reset" button sets): a fountain of textured sprites at the origin.
+The effect is frame-based, as in the editor: every frame drawn advances
+it by one tick. The picture written is the last frame of the run.
 
-    The effect is frame-based, as in the editor: every frame drawn advances
-    it by one tick. The picture written is the last frame of the run.
+Texture:
+    Sprites of particle type 3 are drawn with the texture the effect names
+    ("twirl" for the start values). When it cannot be found or read, the
+    renderer says so on standard error and draws the sprites untextured.
 
-OPTIONS
+Options:
     --ticks N
         Frames drawn before the picture is taken; the picture is frame N,
         what the editor shows at its N-th timer tick. Default 60.
@@ -300,10 +308,14 @@ OPTIONS
         (averaged over the run). Each frame is finished before the next.
 
     --data DIR
-        The data folder that holds Textures/ (the particle textures as
-        24-bit BMP files, DIR/Textures/NAME.bmp). Without it the renderer
-        uses ../Data beside the working directory, as the editor does, and
-        otherwise the nearest Data folder above the program's own folder.
+        The data folder that holds Textures/ (the particle textures, such
+        as DIR/Textures/NAME.bmp). Without it the renderer takes the first
+        of: the folder KORVANE_DATA names; ../Data from the working folder
+        (where the editor looks); a Data folder beside the program or up to
+        three folders above it (a build tree); share/korvane/Data of the
+        installation the program belongs to. A folder found that way counts
+        only when it holds Textures/; a folder that --data or KORVANE_DATA
+        names must exist.
 
     --max-memory SIZE
         The most memory an effect's particles may need. An effect file that
@@ -316,27 +328,38 @@ OPTIONS
     -h, --help
         Print this page and exit.
 
+    --version
+        Print the program's version and exit.
+
     --
         Everything after it is the effect file, even when it starts with -.
 
     Every option that takes a value also accepts --option=VALUE.
 
-TEXTURE
+Textures:
     Sprites of particle type 3 are drawn with the texture the effect names
-    ("twirl" for the start values). When it cannot be found or read, the
-    renderer says so on standard error and draws the sprites untextured.
+    ("twirl" for the start values), found as the engine finds it: the name
+    up to its first "." with .bmp, .pcx, .tga, .ppm or .png (tried in this
+    order), first in the Textures folder beside the effect's folder, then in
+    DIR/Textures. A name holding "/" or "\\" is refused. When the texture
+    cannot be found or read, the renderer says so on standard error and
+    draws the sprites untextured.
 
-EXIT STATUS
+Exit status:
     0   the picture was written (or the benchmark printed)
     1   the effect file is missing, unreadable or could need more memory
         than --max-memory allows, the data folder is missing, no OpenGL
         context could be made, or the picture could not be written
     2   the command line is wrong
 
-EXAMPLES
-    pyrelab-render --seed 1 --ticks 30 --size 320x240 --out fountain.png
-    pyrelab-render fire.part --sheet 8x4 --every 2 --size 128x128 --out fire.png
-    pyrelab-render fire.part --bench --ticks 2000 --size 640x480
+Environment:
+    KORVANE_DATA
+        The data folder, when --data is not given (see --data).
+
+Examples:
+    $ pyrelab-render --seed 1 --ticks 30 --size 320x240 --out fountain.png
+    $ pyrelab-render fire.part --sheet 8x4 --every 2 --out fire.png
+    $ pyrelab-render fire.part --bench --ticks 2000 --size 640x480
 )";
 }
 

@@ -42,6 +42,7 @@ struct RenderOptions {
     std::string dataDir;         // folder holding Textures/; empty: looked for
     std::optional<std::uint64_t> maxMemory;  // bytes an effect may ask for; none: the tools' default
     bool help = false;
+    bool version = false;
 
     bool IsSheet() const { return sheetColumns > 0; }
     // Frames in the output: 1, or columns x rows.
@@ -57,10 +58,11 @@ struct RenderParseResult {
 };
 
 // Reads the arguments after the program name. --help wins over everything
-// else; otherwise any unknown option, bad number or missing value is an error.
+// else, then --version; otherwise any unknown option, bad number or missing
+// value is an error.
 RenderParseResult ParseRenderOptions(const std::vector<std::string> &args);
 
-// The manual page printed by --help.
+// The page printed by --help, from which the manual page is made.
 std::string RenderHelpText();
 
 }  // namespace Korvane

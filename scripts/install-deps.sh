@@ -8,9 +8,15 @@ packages=(
     qt6-base-dev libqt6opengl6-dev
     libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev
+    # xauth only for xvfb-run in scripts/screenshot-editor.sh; test.sh starts Xvfb itself.
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
     locales
+    # The staged-install test: manual pages from --help, the desktop entries,
+    # AppStream data and MIME type checked by their own tools, the Debian
+    # package (dpkg-shlibdeps reads the programs' libraries with file).
+    help2man desktop-file-utils appstream libxml2-utils shared-mime-info
+    libglib2.0-bin dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 #include "kvtypes.h"
 #include "manager/kvmanager.h"
 #include "manager/kvmanagerid.h"
+#include "tools/kvsafetext.h"
 
 template <class TypeA>
 class KvManagerObject : public KvManager {
@@ -92,8 +93,8 @@ void KvManagerObject<TypeA>::List()
     size_t count = 0;
     if (Table) {
         for (Cursor = Table->begin(); Cursor != Table->end(); ++Cursor) {
-            out << " Id:" << Cursor->second.GetId() << " Name :" << Cursor->second.GetName()
-                << std::endl;
+            out << " Id:" << Cursor->second.GetId()
+                << " Name :" << Korvane::SafeText(Cursor->second.GetName()) << std::endl;
         }
         count = Table->size();
     }

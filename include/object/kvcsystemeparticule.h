@@ -13,8 +13,8 @@
 #include "object/kvcobject3d.h"
 #include "object/kvcparticule.h"
 
+class KvEffectDescription;
 class KvManagerTexture;
-struct KvParticuleFileValues;
 
 class KvCSystemeParticule : public KvCObject3D {
 public:
@@ -200,9 +200,9 @@ protected:
     KvCVec3D EmitPosition;
     KvManagerTexture *TextureManager = nullptr;
 
-    // The file reader stores its values straight into the parameters.
-    friend void ApplyParticuleSystem(const KvParticuleFileValues &values,
-                                     KvCSystemeParticule &system);
+    // The effect description reads and stores every parameter directly, as
+    // the file reader stores them (the weights have no setter).
+    friend class KvEffectDescription;
 
 private:
     // One vertex of a batched billboard, laid out as GL_T2F_C4UB_V3F.

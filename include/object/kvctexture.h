@@ -18,6 +18,14 @@
 #include "object/kvcobject.h"
 #include "tools/kvcimageloader.h"
 
+// The OpenGL formats and size in which a loaded image goes to the card.
+struct KvTextureUpload {
+    GLint internalFormat = 0;
+    GLint width = 0;
+    GLint height = 0;
+    GLenum format = 0;
+};
+
 class KvCTexture : public KvCObject {
 public:
     // The folder every texture name is looked up in, relative to the
@@ -43,6 +51,11 @@ public:
     // file or a broken PCX throws. A failed load keeps the earlier texture and
     // loader. Needs a current OpenGL context.
     bool LoadFile(std::string FileName) override;
+
+    // How the loader's image is handed to OpenGL, by its kind: RGB for BMP and
+    // PPM, RGB or RGBA for TGA, the scaled RGBA image for PCX. False for a
+    // loader that holds no image.
+    static bool UploadFormat(const KvCImageLoader &loader, KvTextureUpload &out);
 
     // Whether the current context offers anisotropic filtering: its extension
     // string holds "GL_EXT_texture_filter_anisotropic".

@@ -1,36 +1,25 @@
 // The particle-system file (.part): tagged text, one value per line between
-// "<Key>" and "<#Key>". This header holds the file's keys, shared by whatever
-// writes or reads such files, the writer used by the editor and tools, and
-// the one parser behind every reader.
+// "<Key>" and "<#Key>". The values and their keys are those of the effect
+// description (kveffectdescription.h); this header holds the file's own
+// lines and markers, the writer used by the editor and tools, and the one
+// parser behind every reader.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "math/kvcvec3d.h"
+#include "object/kveffectdescription.h"
 
 class KvCSystemeParticule;
 
 namespace Korvane {
 
-// How a key's value is written: a whole number, a %g real, or text as is.
-enum class KvPartValueKind { Integer, Real, Text };
-
-// One keyed line of the file. Get yields the value of a numeric key from the
-// system's getters (exact for every int and float); it is null for text.
-struct KvPartKey {
-    const char *Key;
-    KvPartValueKind Kind;
-    double (*Get)(const KvCSystemeParticule &system);
-};
-
 // The file's first line; it names the file type and nothing reads it.
 inline constexpr std::string_view KvPartFileTypeLine = "<filetype>particulesystem<#filetype>";
 
-// The 47 keyed lines after the first one, in the order they are written.
-// Keys are case-sensitive and spelt as files have always spelt them.
-extern const std::array<KvPartKey, 47> KvPartKeys;
+// The key of the last line, the texture's name as text. Only a Type 3
+// (textured) effect needs it.
+inline constexpr std::string_view KvPartTextureKey = "Texture";
 
 // "<" + key + ">".
 std::string KvPartOpenMarker(std::string_view key);
@@ -58,42 +47,21 @@ bool WriteParticuleSystem(const KvCSystemeParticule &system, const std::string &
 // anything is stored, so a file that cannot be used changes nothing.
 
 // The values of one .part file as the reader takes them, before they are
-// given to a system. Numbers are converted as atoi and atof convert them in
-// the "C" locale: the leading number, 0 when there is none.
+// given to a system: one field per value of the effect description, named
+// after its key and typed as it is read (atoi or atof in the "C" locale: the
+// leading number, 0 when there is none).
 struct KvParticuleFileValues {
-    int EmissionRate = 0;
-    int MaxParticule = 0;
-    int TypeEmmeteur = 0;
-    float Rayon = 0.0f;
-    float VitessAngle = 0.0f;  // read as a real; the system keeps it truncated
-    int MaxLifeSpan = 0;
-    int MinLifeSpan = 0;
-    float MinGrowth = 0.0f;
-    float MaxGrowth = 0.0f;
-    float MaxSize = 0.0f;
-    float MinSize = 0.0f;
-    int MaxWeight = 0;
-    int MinWeight = 0;
-    int MaxColorR = 0;
-    int MinColorR = 0;
-    int MaxColorG = 0;
-    int MinColorG = 0;
-    int MaxColorB = 0;
-    int MinColorB = 0;
-    int MaxBlending = 0;
-    int MinBlending = 0;
-    int Type = 0;
-    KvCVec3D Point1;
-    KvCVec3D Point2;
-    KvCVec3D MaxVelocity;
-    KvCVec3D MinVelocity;
-    KvCVec3D MaxAcceleration;
-    KvCVec3D MinAcceleration;
-    KvCVec3D MaxGravity;
-    KvCVec3D MinGravity;
+#define KV_PARSED_FIELD(key, written, readAs, member, ...) readAs key = 0;
+    KV_EFFECT_VALUES(KV_PARSED_FIELD)
+    KV_EFFECT_OPTIONAL_VALUES(KV_PARSED_FIELD)
+#undef KV_PARSED_FIELD
     // The Texture value, unchanged. Only a Type 3 file must have one.
     bool HasTexture = false;
     std::string Texture;
+
+    // Field by field (written out, so the header stays within C++17).
+    bool operator==(const KvParticuleFileValues &other) const;
+    bool operator!=(const KvParticuleFileValues &other) const { return !(*this == other); }
 };
 
 // Finds every value of a .part text (as ReadTaggedText gives it: line ends
@@ -111,6 +79,12 @@ bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values
 // toward zero, Type kept whatever its value. Texture name and handle are left
 // alone (see KvCSystemeParticule::Load and SetParticuleTexture).
 void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticule &system);
+
+// The values a file written from the system would give back, texture name
+// included (HasTexture set). Applying them to a system, and naming its
+// texture, makes it the same effect again: the editor's undo and its
+// unsaved-changes check hold effects this way.
+KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system);
 
 // For tools that open a .part from any folder: reads the file once, parses it
 // whole, then applies it. The system's name and texture are not touched; a

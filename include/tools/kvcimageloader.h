@@ -1,9 +1,12 @@
-// KvCImageLoader: reads one BMP, TGA, PCX or PPM image into one pixel buffer
+// KvCImageLoader: reads one BMP, TGA, PCX, PPM or PNG image into one pixel buffer
 // for the texture object. Image files come from outside, so every reader
 // bounds each read by the real file size, refuses images above
 // KvImageMaxSide pixels a side, builds the image aside and only publishes it
 // when the whole file has been read: a refused or damaged file leaves the
 // loader empty (`data` and `palette` null, sizes 0), never half an image.
+// Only regular files are images: a folder, a FIFO or a device named like one
+// counts as no file (the probe passes over it, a reader fails as for a
+// missing file), and opening one never waits.
 //
 // What each reader accepts and leaves in `data`:
 // - BMP: 24-bit uncompressed (BI_RGB) bitmaps. Pixels are read from the
@@ -21,6 +24,12 @@
 // - PPM: binary "P6". A maximum value other than 255 is scaled to 0..255
 //   (rounded); above 255 each sample is two bytes, most significant first,
 //   as netpbm defines. The numbers may also follow "P6" on its first line.
+// - PNG (through libpng): every colour type and bit depth. Grey becomes RGB,
+//   grey with alpha RGBA, palettes their colours, a tRNS chunk an alpha
+//   channel; 16-bit samples are scaled to 8 bits (rounded); interlaced files
+//   are accepted. Rows come out bottom row first like the BMP reader's, so a
+//   PNG and a BMP of the same picture give the same bytes. `channels` is 3
+//   or 4 and `format` GL_RGB or GL_RGBA accordingly.
 #pragma once
 
 #include <GL/gl.h>
@@ -30,12 +39,14 @@
 #include <string>
 
 // The kinds of image file; 3, 4 and 5 are reserved and have no reader.
+// PNG came later and takes the first value after the others.
 enum TextureType : std::int32_t {
     TEXTURE_BMP = 0,
     TEXTURE_TGA = 1,
     TEXTURE_PCX = 2,
     TEXTURE_PPM = 6,
     TEXTURE_UNKNOWN = 7,
+    TEXTURE_PNG = 8,
 };
 
 // Largest width or height any reader accepts; larger headers are refused.
@@ -69,7 +80,7 @@ public:
     KvCImageLoader &operator=(const KvCImageLoader &) = delete;
 
     // The kind of the named image: by its extension, or for a name without
-    // one (or one starting with ".") by probing .bmp, .pcx, .tga, .ppm.
+    // one (or one starting with ".") by probing .bmp, .pcx, .tga, .ppm, .png.
     TextureType FindTextureType(std::string FileName);
     // Finds the kind, stores it in `type` and runs that kind's reader.
     bool LoadImage(std::string FileName);
@@ -87,6 +98,8 @@ public:
     std::unique_ptr<unsigned char[]> LoadPCXFile(std::string filename, PCXHEADER *pcxHeader);
     // Reads strFileName + ".ppm".
     bool LoadPPM(std::string strFileName);
+    // Reads strFileName + ".png".
+    bool LoadPNG(std::string strFileName);
 
     TextureType type;
     std::int32_t channels;

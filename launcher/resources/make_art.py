@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the launcher's own artwork: the 333 x 92 banner (24-bit BMP) and the
-32 x 32 application icon (PNG with alpha).
+"""Draws the launcher's own artwork: the 333 x 92 banner (24-bit BMP), the
+32 x 32 application icon (PNG with alpha) the launcher's window shows, and the
+same icon at the other sizes of the desktop's icon theme (icon-SIZE.png:
+16, 48, 64, 128 and 256 pixels), which are installed with the launcher.
 
 Everything is computed here from numbers alone (standard library only, a fixed
 pseudo-random sequence, no clock), so the same script always gives the same
 bytes. Usage:
 
-    make_art.py [OUTDIR]          write banner.bmp and icon.png into OUTDIR
+    make_art.py [OUTDIR]          write banner.bmp and the icons into OUTDIR
                                   (default: this script's folder)
     make_art.py --check [DIR]     exit 1 unless DIR holds exactly what the
                                   script would write now
@@ -20,6 +22,8 @@ import zlib
 
 BANNER_W, BANNER_H = 333, 92
 ICON_SIZE = 32
+# The icon theme's other sizes; ICON_SIZE itself is icon.png.
+THEME_SIZES = (16, 48, 64, 128, 256)
 
 # 5 x 7 block letters, enough for the two words on the banner.
 GLYPHS = {
@@ -146,9 +150,8 @@ def bmp_bytes(img):
     return header + info + bytes(pixels)
 
 
-def make_icon():
-    """A single glowing spark with four rays, on a transparent ground."""
-    n = ICON_SIZE
+def make_icon(n=ICON_SIZE):
+    """A single glowing spark with four rays, on a transparent ground, n x n."""
     c = (n - 1) / 2.0
     out = []
     for y in range(n):
@@ -186,7 +189,10 @@ def png_bytes(rgba):
 
 
 def artwork():
-    return {"banner.bmp": bmp_bytes(make_banner()), "icon.png": png_bytes(make_icon())}
+    art = {"banner.bmp": bmp_bytes(make_banner()), "icon.png": png_bytes(make_icon())}
+    for n in THEME_SIZES:
+        art["icon-%d.png" % n] = png_bytes(make_icon(n))
+    return art
 
 
 def main(argv):

@@ -8,6 +8,7 @@
 
 #include "kvexception.h"
 #include "kvguard.h"
+#include "tools/kvsafetext.h"
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
@@ -160,7 +161,8 @@ bool KvManagerTexture::SetCurrentObject(std::string Name)
         return true;
     }
     if (!Load(name))
-        std::cout << "KvManagerTexture ::Exception can make :" << name << " Current object"
+        std::cout << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
+                  << " Current object"
                   << std::endl;
     return false;
     KV_GUARD_END;
@@ -193,7 +195,8 @@ int KvManagerTexture::GetTextureId(std::string Name)
     if (const KvCTexture *texture = GetObject(CurrentId))
         return static_cast<int>(texture->textureId);
     if (!Load(name))
-        std::cout << "KvManagerTexture ::Exception can make :" << name << " Current object"
+        std::cout << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
+                  << " Current object"
                   << std::endl;
     return -1;
     KV_GUARD_END;

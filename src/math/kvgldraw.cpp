@@ -24,21 +24,26 @@ constexpr GLbitfield AllAttribBits11 = 0xFFFFF;
 constexpr float GridHalfSide = 100.0f;
 constexpr float GridStep = 2.0f;
 
-// Whether a display with GLX answers. freeglut opens its own connection in
-// glutInit; this one only proves that glutInit will not have to give up.
-bool DisplayCanHostGlut()
+// A connection to a display with GLX, or null. freeglut opens its own
+// connection in glutInit; this one proves that glutInit will not have to give
+// up. The caller closes it only after glutInit: an X server with no other
+// client resets itself when the last one leaves, and a connection made during
+// the reset is refused.
+Display *OpenDisplayForGlut()
 {
     const char *name = std::getenv("DISPLAY");
     if (!name || !*name)
-        return false;
+        return nullptr;
     Display *display = XOpenDisplay(name);
     if (!display)
-        return false;
+        return nullptr;
     // freeglut also ends the process on a display without the GLX extension.
     int errorBase = 0, eventBase = 0;
-    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
-    XCloseDisplay(display);
-    return glx;
+    if (!glXQueryExtension(display, &errorBase, &eventBase)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
 }
 
 // Pixel size the overlay projection spans. A GLUT window's size where GLUT
@@ -98,7 +103,8 @@ bool EnsureGlutInitialised()
     static bool triedAndFailed = false;
     if (triedAndFailed)
         return false;
-    if (!DisplayCanHostGlut()) {
+    Display *probe = OpenDisplayForGlut();
+    if (!probe) {
         triedAndFailed = true;
         return false;
     }
@@ -107,6 +113,7 @@ bool EnsureGlutInitialised()
     static char *argv[] = {programName, nullptr};
     int argc = 1;
     glutInit(&argc, argv);
+    XCloseDisplay(probe);
     return glutGet(GLUT_INIT_STATE) != 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "tools/kvsafetext.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
@@ -24,37 +25,6 @@ std::optional<std::string> &ExtensionOverride()
 {
     static std::optional<std::string> text;
     return text;
-}
-
-// The OpenGL formats and size with which one loaded image goes to
-// gluBuild2DMipmaps; false for a loader that holds no image.
-struct UploadFormat {
-    GLint internalFormat = 0;
-    GLint width = 0;
-    GLint height = 0;
-    GLenum format = 0;
-};
-
-bool FormatFor(const KvCImageLoader &loader, UploadFormat &out)
-{
-    switch (loader.type) {
-    case TEXTURE_BMP:
-        out = {GL_RGB, loader.width, loader.height, GL_RGB};
-        break;
-    case TEXTURE_TGA:
-        out = {loader.channels, loader.width, loader.height,
-               static_cast<GLenum>(loader.channels == 4 ? GL_RGBA : GL_RGB)};
-        break;
-    case TEXTURE_PCX:
-        out = {GL_RGBA, loader.scaledWidth, loader.scaledHeight, GL_RGBA};
-        break;
-    case TEXTURE_PPM:
-        out = {3, loader.width, loader.height, GL_RGB};
-        break;
-    default:
-        return false;
-    }
-    return loader.data != nullptr && out.width > 0 && out.height > 0;
 }
 
 }  // namespace
@@ -101,9 +71,10 @@ bool KvCTexture::LoadFile(std::string FileName)
     // earlier texture.
     auto loader = std::make_shared<KvCImageLoader>();
     SetName(FileName);
-    UploadFormat upload;
-    if (!loader->LoadImage(Folder + FileName) || !FormatFor(*loader, upload)) {
-        std::cout << "KvCTexture Exception::unable to load file " << FileName << std::endl;
+    KvTextureUpload upload;
+    if (!loader->LoadImage(Folder + FileName) || !UploadFormat(*loader, upload)) {
+        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+                  << std::endl;
         return false;
     }
 
@@ -138,7 +109,8 @@ bool KvCTexture::LoadFile(std::string FileName)
     if (built != 0) {
         // An incomplete texture would draw as nothing while claiming success.
         glDeleteTextures(1, &id);
-        std::cout << "KvCTexture Exception::unable to load file " << FileName << std::endl;
+        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+                  << std::endl;
         return false;
     }
 
@@ -146,6 +118,29 @@ bool KvCTexture::LoadFile(std::string FileName)
     imageLoader = std::move(loader);
     return true;
     KV_GUARD_END;
+}
+
+bool KvCTexture::UploadFormat(const KvCImageLoader &loader, KvTextureUpload &out)
+{
+    switch (loader.type) {
+    case TEXTURE_BMP:
+        out = {GL_RGB, loader.width, loader.height, GL_RGB};
+        break;
+    case TEXTURE_TGA:
+    case TEXTURE_PNG:
+        out = {loader.channels, loader.width, loader.height,
+               static_cast<GLenum>(loader.channels == 4 ? GL_RGBA : GL_RGB)};
+        break;
+    case TEXTURE_PCX:
+        out = {GL_RGBA, loader.scaledWidth, loader.scaledHeight, GL_RGBA};
+        break;
+    case TEXTURE_PPM:
+        out = {3, loader.width, loader.height, GL_RGB};
+        break;
+    default:
+        return false;
+    }
+    return loader.data != nullptr && out.width > 0 && out.height > 0;
 }
 
 bool KvCTexture::HasAnisotropicFiltering()

@@ -1,7 +1,8 @@
 // The .part writer: the 48 lines of a particle-system file, and a save that
-// never leaves a half-written or missing file behind; and the reader's parser. Numbers are formatted
-// with std::to_chars, which ignores the process locale: a desktop program runs
-// under the user's locale, and a decimal comma would corrupt the file.
+// never leaves a half-written or missing file behind; and the reader's parser.
+// Both walk the effect description. Numbers are formatted with std::to_chars,
+// which ignores the process locale: a desktop program runs under the user's
+// locale, and a decimal comma would corrupt the file.
 #include "object/kvparticulefile.h"
 
 #include <fcntl.h>
@@ -9,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,70 +23,13 @@
 #include <vector>
 
 #include "kvexception.h"
+#include "tools/kvsafetext.h"
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 
 namespace Korvane {
-
-namespace {
-
-using S = KvCSystemeParticule;
-constexpr KvPartValueKind I = KvPartValueKind::Integer;
-constexpr KvPartValueKind R = KvPartValueKind::Real;
-
-}  // namespace
-
-const std::array<KvPartKey, 47> KvPartKeys = {{
-    {"EmissionRate", I, [](const S &s) -> double { return s.GetEmissionRate(); }},
-    {"MaxParticule", I, [](const S &s) -> double { return s.GetMaxParticule(); }},
-    {"TypeEmmeteur", I, [](const S &s) -> double { return s.GetTypeEmmeteur(); }},
-    {"Point1X", R, [](const S &s) -> double { return s.GetPoint1X(); }},
-    {"Point1y", R, [](const S &s) -> double { return s.GetPoint1Y(); }},
-    {"Point1z", R, [](const S &s) -> double { return s.GetPoint1Z(); }},
-    {"Point2X", R, [](const S &s) -> double { return s.GetPoint2X(); }},
-    {"Point2y", R, [](const S &s) -> double { return s.GetPoint2Y(); }},
-    {"Point2z", R, [](const S &s) -> double { return s.GetPoint2Z(); }},
-    {"Rayon", R, [](const S &s) -> double { return s.GetRayon(); }},
-    {"VitessAngle", I, [](const S &s) -> double { return s.GetVitessAngle(); }},
-    {"MaxLifeSpan", I, [](const S &s) -> double { return s.GetMaxLifeSpan(); }},
-    {"MinLifeSpan", I, [](const S &s) -> double { return s.GetMinLifeSpan(); }},
-    {"MaxGrowth", R, [](const S &s) -> double { return s.GetMaxGrowth(); }},
-    {"MinGrowth", R, [](const S &s) -> double { return s.GetMinGrowth(); }},
-    {"MaxSize", R, [](const S &s) -> double { return s.GetMaxSize(); }},
-    {"MinSize", R, [](const S &s) -> double { return s.GetMinSize(); }},
-    {"MaxWeight", I, [](const S &s) -> double { return s.GetMaxWeight(); }},
-    {"MinWeight", I, [](const S &s) -> double { return s.GetMinWeight(); }},
-    {"MaxColorR", I, [](const S &s) -> double { return s.GetMaxColorR(); }},
-    {"MinColorR", I, [](const S &s) -> double { return s.GetMinColorR(); }},
-    {"MaxColorG", I, [](const S &s) -> double { return s.GetMaxColorG(); }},
-    {"MinColorG", I, [](const S &s) -> double { return s.GetMinColorG(); }},
-    {"MaxColorB", I, [](const S &s) -> double { return s.GetMaxColorB(); }},
-    {"MinColorB", I, [](const S &s) -> double { return s.GetMinColorB(); }},
-    {"MaxBlending", I, [](const S &s) -> double { return s.GetMaxBlending(); }},
-    {"MinBlending", I, [](const S &s) -> double { return s.GetMinBlending(); }},
-    {"MaxVelocityX", R, [](const S &s) -> double { return s.GetMaxVelocityX(); }},
-    {"MaxVelocityY", R, [](const S &s) -> double { return s.GetMaxVelocityY(); }},
-    {"MaxVelocityZ", R, [](const S &s) -> double { return s.GetMaxVelocityZ(); }},
-    {"MinVelocityX", R, [](const S &s) -> double { return s.GetMinVelocityX(); }},
-    {"MinVelocityY", R, [](const S &s) -> double { return s.GetMinVelocityY(); }},
-    {"MinVelocityZ", R, [](const S &s) -> double { return s.GetMinVelocityZ(); }},
-    {"MaxAccelerationX", R, [](const S &s) -> double { return s.GetMaxAccelerationX(); }},
-    {"MaxAccelerationY", R, [](const S &s) -> double { return s.GetMaxAccelerationY(); }},
-    {"MaxAccelerationZ", R, [](const S &s) -> double { return s.GetMaxAccelerationZ(); }},
-    {"MinAccelerationX", R, [](const S &s) -> double { return s.GetMinAccelerationX(); }},
-    {"MinAccelerationY", R, [](const S &s) -> double { return s.GetMinAccelerationY(); }},
-    {"MinAccelerationZ", R, [](const S &s) -> double { return s.GetMinAccelerationZ(); }},
-    {"MaxGravityX", R, [](const S &s) -> double { return s.GetMaxGravityX(); }},
-    {"MaxGravityY", R, [](const S &s) -> double { return s.GetMaxGravityY(); }},
-    {"MaxGravityZ", R, [](const S &s) -> double { return s.GetMaxGravityZ(); }},
-    {"MinGravityX", R, [](const S &s) -> double { return s.GetMinGravityX(); }},
-    {"MinGravityY", R, [](const S &s) -> double { return s.GetMinGravityY(); }},
-    {"MinGravityZ", R, [](const S &s) -> double { return s.GetMinGravityZ(); }},
-    {"Type", I, [](const S &s) -> double { return s.GetParticuleType(); }},
-    {"Texture", KvPartValueKind::Text, nullptr},
-}};
 
 std::string KvPartOpenMarker(std::string_view key)
 {
@@ -131,22 +77,24 @@ std::string FormatParticuleSystem(const KvCSystemeParticule &system)
     text.reserve(1536);
     text.append(Korvane::KvPartFileTypeLine);
     text.push_back('\n');
-    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-        text.append(Korvane::KvPartOpenMarker(key.Key));
-        switch (key.Kind) {
-        case Korvane::KvPartValueKind::Integer:
-            AppendInteger(text, static_cast<long long>(key.Get(system)));
-            break;
-        case Korvane::KvPartValueKind::Real:
-            AppendReal(text, key.Get(system));
-            break;
-        case Korvane::KvPartValueKind::Text:
-            text.append(system.GetTextureName());
-            break;
-        }
-        text.append(Korvane::KvPartCloseMarker(key.Key));
+    auto line = [&text](std::string_view key, auto &&appendValue) {
+        text.append(Korvane::KvPartOpenMarker(key));
+        appendValue();
+        text.append(Korvane::KvPartCloseMarker(key));
         text.push_back('\n');
+    };
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        const double number = value.Get(system);
+        if (value.StandIn && number == KvEffectDescription::Find(value.StandIn)->Get(system))
+            continue;
+        line(value.Key, [&] {
+            if (value.Written == KvPartValueKind::Integer)
+                AppendInteger(text, KvEffectWholeNumber(number));
+            else
+                AppendReal(text, number);
+        });
     }
+    line(Korvane::KvPartTextureKey, [&] { text.append(system.GetTextureName()); });
     return text;
 }
 
@@ -167,85 +115,62 @@ class ValueReader {
 public:
     explicit ValueReader(const std::string &text) : m_text(text) {}
 
-    std::string Text(const char *key)
+    std::string Text(std::string_view key)
     {
         m_key = key;
         return ExtractString(m_text, Korvane::KvPartOpenMarker(key),
                              Korvane::KvPartCloseMarker(key));
     }
-    int Int(const char *key) { return KvAtoiC(Text(key)); }
-    float Real(const char *key) { return static_cast<float>(KvAtofC(Text(key))); }
-    KvCVec3D Vector(const char *x, const char *y, const char *z)
+    double Number(const KvEffectValue &value)
     {
-        KvCVec3D v;
-        v.x = Real(x);
-        v.y = Real(y);
-        v.z = Real(z);
-        return v;
+        const std::string text = Text(value.Key);
+        if (value.ReadAs == KvPartValueKind::Integer)
+            return KvAtoiC(text);
+        return static_cast<float>(KvAtofC(text));
     }
-    bool Has(const char *key) const
+    bool Has(std::string_view key) const
     {
         return m_text.find(Korvane::KvPartOpenMarker(key)) != std::string::npos;
     }
-    const char *Key() const { return m_key; }
+    const std::string &Key() const { return m_key; }
 
 private:
     const std::string &m_text;
-    const char *m_key = "";
+    std::string m_key;
 };
 
-// Toward zero, as a cast does, but a value beyond int (or not a number)
-// gives the nearest int (or 0) instead of undefined behaviour.
-int TruncateToInt(float value)
+// The values in the order the reader looks them up: the required ones by
+// their place, then those a file may leave out (whose stand-ins are known by
+// then).
+const std::array<const KvEffectValue *, KvEffectDescription::Count> &ReadingOrder()
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    static const auto order = [] {
+        std::array<const KvEffectValue *, KvEffectDescription::Count> values{};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = &KvEffectDescription::Values[i];
+        std::stable_sort(values.begin(), values.end(), [](const KvEffectValue *a, const KvEffectValue *b) {
+            const int placeA = a->ReaderPlace == 0 ? INT_MAX : a->ReaderPlace;
+            const int placeB = b->ReaderPlace == 0 ? INT_MAX : b->ReaderPlace;
+            return placeA < placeB;
+        });
+        return values;
+    }();
+    return order;
 }
 
-// The keys in the reader's order; the order only decides which missing key
-// is named first.
 void Parse(ValueReader &in, KvParticuleFileValues &v)
 {
-    v.EmissionRate = in.Int("EmissionRate");
-    v.MaxParticule = in.Int("MaxParticule");
-    v.TypeEmmeteur = in.Int("TypeEmmeteur");
-    v.Rayon = in.Real("Rayon");
-    v.VitessAngle = in.Real("VitessAngle");
-    v.MaxLifeSpan = in.Int("MaxLifeSpan");
-    v.MinLifeSpan = in.Int("MinLifeSpan");
-    v.MinGrowth = in.Real("MinGrowth");
-    v.MaxGrowth = in.Real("MaxGrowth");
-    v.MaxSize = in.Real("MaxSize");
-    v.MinSize = in.Real("MinSize");
-    v.MaxWeight = in.Int("MaxWeight");
-    v.MinWeight = in.Int("MinWeight");
-    v.MaxColorR = in.Int("MaxColorR");
-    v.MinColorR = in.Int("MinColorR");
-    v.MaxColorG = in.Int("MaxColorG");
-    v.MinColorG = in.Int("MinColorG");
-    v.MaxColorB = in.Int("MaxColorB");
-    v.MinColorB = in.Int("MinColorB");
-    v.MaxBlending = in.Int("MaxBlending");
-    v.MinBlending = in.Int("MinBlending");
-    v.Type = in.Int("Type");
-    v.Point1 = in.Vector("Point1X", "Point1y", "Point1z");
-    v.Point2 = in.Vector("Point2X", "Point2y", "Point2z");
-    v.MaxVelocity = in.Vector("MaxVelocityX", "MaxVelocityY", "MaxVelocityZ");
-    v.MinVelocity = in.Vector("MinVelocityX", "MinVelocityY", "MinVelocityZ");
-    v.MaxAcceleration = in.Vector("MaxAccelerationX", "MaxAccelerationY", "MaxAccelerationZ");
-    v.MinAcceleration = in.Vector("MinAccelerationX", "MinAccelerationY", "MinAccelerationZ");
-    v.MaxGravity = in.Vector("MaxGravityX", "MaxGravityY", "MaxGravityZ");
-    v.MinGravity = in.Vector("MinGravityX", "MinGravityY", "MinGravityZ");
+    for (const KvEffectValue *value : ReadingOrder()) {
+        if (value->StandIn && !in.Has(value->Key))
+            value->SetParsed(v, KvEffectDescription::Find(value->StandIn)->Parsed(v));
+        else
+            value->SetParsed(v, in.Number(*value));
+    }
     // Only textured particles need the name; other files may lack it.
-    v.HasTexture = v.Type == 3 || in.Has("Texture");
+    v.HasTexture = v.Type == 3 || in.Has(Korvane::KvPartTextureKey);
     if (v.HasTexture) {
         try {
-            v.Texture = in.Text("Texture");
+            v.Texture = in.Text(Korvane::KvPartTextureKey);
         } catch (const KvCExpStringNotFound &) {
             if (v.Type == 3)
                 throw;
@@ -255,6 +180,15 @@ void Parse(ValueReader &in, KvParticuleFileValues &v)
 }
 
 }  // namespace
+
+bool KvParticuleFileValues::operator==(const KvParticuleFileValues &other) const
+{
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.Parsed(*this) != value.Parsed(other))
+            return false;
+    }
+    return HasTexture == other.HasTexture && Texture == other.Texture;
+}
 
 KvParticuleFileValues ParseParticuleSystem(const std::string &text)
 {
@@ -280,40 +214,20 @@ bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values
     return true;
 }
 
-void ApplyParticuleSystem(const KvParticuleFileValues &v, KvCSystemeParticule &s)
+void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticule &system)
 {
-    // Rates from 2147483584 up would round to 2^31 as floats, which the
-    // rate's int getter cannot convert back; such rates are kept just below.
-    s.EmissionRate = std::min(static_cast<float>(v.EmissionRate), 2147483520.0f);
-    s.MaxParticule = v.MaxParticule;
-    s.TypeEmmeteur = v.TypeEmmeteur;
-    s.Rayon = v.Rayon;
-    s.VitessAngle = TruncateToInt(v.VitessAngle);
-    s.MaxLifeSpan = v.MaxLifeSpan;
-    s.MinLifeSpan = v.MinLifeSpan;
-    s.MinGrowth = v.MinGrowth;
-    s.MaxGrowth = v.MaxGrowth;
-    s.MaxSize = v.MaxSize;
-    s.MinSize = v.MinSize;
-    s.MaxWeight = v.MaxWeight;
-    s.MinWeight = v.MinWeight;
-    s.MaxColorR = v.MaxColorR;
-    s.MinColorR = v.MinColorR;
-    s.MaxColorG = v.MaxColorG;
-    s.MinColorG = v.MinColorG;
-    s.MaxColorB = v.MaxColorB;
-    s.MinColorB = v.MinColorB;
-    s.MaxBlending = v.MaxBlending;
-    s.MinBlending = v.MinBlending;
-    s.ParticleType = v.Type;
-    s.Point1 = v.Point1;
-    s.Point2 = v.Point2;
-    s.MaxVelocity = v.MaxVelocity;
-    s.MinVelocity = v.MinVelocity;
-    s.MaxAcceleration = v.MaxAcceleration;
-    s.MinAcceleration = v.MinAcceleration;
-    s.MaxGravity = v.MaxGravity;
-    s.MinGravity = v.MinGravity;
+    for (const KvEffectValue &value : KvEffectDescription::Values)
+        value.Set(system, value.Parsed(values));
+}
+
+KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system)
+{
+    KvParticuleFileValues values;
+    for (const KvEffectValue &value : KvEffectDescription::Values)
+        value.SetParsed(values, value.Get(system));
+    values.HasTexture = true;
+    values.Texture = system.GetTextureName();
+    return values;
 }
 
 bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
@@ -328,16 +242,16 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
     try {
         text = ReadTaggedText(path);
     } catch (const KvCExpFileNotFound &) {
-        return fail("cannot open " + path);
+        return fail("cannot open " + Korvane::SafeText(path));
     } catch (const KvCExpFileReadError &) {
-        return fail("cannot read " + path);
+        return fail("cannot read " + Korvane::SafeText(path));
     }
     KvParticuleFileValues parsed;
     std::string missing;
     if (!ParseParticuleSystem(text, parsed, &missing))
-        return fail(path + " is not a particle-system file: it has no " + missing + " value");
+        return fail(Korvane::SafeText(path) + " is not a particle-system file: it has no " + missing + " value");
     if (std::string why; !CheckParticuleSystemMemory(parsed, &why))
-        return fail(path + why);
+        return fail(Korvane::SafeText(path) + why);
     ApplyParticuleSystem(parsed, system);
     if (values)
         *values = std::move(parsed);

@@ -1,18 +1,32 @@
 #include "tools/kvsavefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <vector>
+
+#include "tools/kvsafetext.h"
 
 namespace Korvane {
 
 namespace {
+
+// What every temporary's name holds between the target's name and the six
+// characters mkstemp picks.
+const char TemporaryMarker[] = ".korvane-save-";
+const std::size_t RandomLength = 6;
+// The longest file name the usual Linux file systems take.
+const std::size_t LongestFileName = 255;
 
 // The umask, read without changing it (umask() can only be read by setting it,
 // which would race with any other thread creating files).
@@ -47,6 +61,132 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// The start of the temporary names of a save of the file `base`: ".", the
+// name, the marker. `exact` is false when the name had to be shortened to
+// leave room for the rest; such a start may be shared with other targets.
+struct TemporaryStart {
+    std::string text;
+    bool exact = true;
+};
+
+TemporaryStart TemporaryStartFor(const std::string &base)
+{
+    const std::size_t room = LongestFileName - 1 - (sizeof TemporaryMarker - 1) - RandomLength;
+    if (base.size() <= room)
+        return {"." + base + TemporaryMarker, true};
+    return {"." + base.substr(0, room) + TemporaryMarker, false};
+}
+
+bool IsRandomPart(std::string_view text)
+{
+    if (text.size() != RandomLength)
+        return false;
+    for (const char c : text) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+// Removes what earlier saves of the same target left when they were killed
+// between writing and renaming: regular files of the user named `start`
+// plus six letters or digits. A save still running keeps a lock on its
+// temporary; such a file is left alone. Nothing is reported: a file that
+// cannot be removed only stays as it was.
+void RemoveStaleTemporaries(const std::string &folder, const std::string &start)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const uid_t user = ::geteuid();
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != start.size() + RandomLength || name.compare(0, start.size(), start) != 0 ||
+            !IsRandomPart(name.substr(start.size())))
+            continue;
+        struct stat info;
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != user)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
+            opened.st_ino == info.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes the temporary file from `pattern` (ending in XXXXXX), its name in
+// `name`, locked so that no other save takes it for stale. Answers the file
+// descriptor, or -1 with errno set.
+int CreateTemporary(const std::string &pattern, std::vector<char> &name)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // Between mkstemp and the lock another save's clean-up may have seen
+        // the file unlocked and removed it; then a fresh one is made. File
+        // systems without locks get none: the save itself works all the same.
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat info;
+        if (!taken && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+        ::unlink(name.data());
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Holds SIGXFSZ back from the calling thread while a save writes: a write
+// beyond the file-size limit then fails with EFBIG, reported like a full
+// disk, instead of ending the process. The kernel directs that signal at the
+// writing thread alone, so other threads and what the program chose for the
+// signal stay as they were; the one raised by a failed write is taken off
+// before the signal is let through again.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld()
+    {
+        sigemptyset(&m_signal);
+        sigaddset(&m_signal, SIGXFSZ);
+        sigset_t before;
+        // A caller that blocks the signal itself keeps it, pending or not.
+        m_held = ::pthread_sigmask(SIG_BLOCK, &m_signal, &before) == 0 &&
+                 !sigismember(&before, SIGXFSZ);
+    }
+    ~FileSizeSignalHeld()
+    {
+        if (!m_held)
+            return;
+        if (m_raised) {
+            const timespec now{0, 0};
+            while (::sigtimedwait(&m_signal, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_UNBLOCK, &m_signal, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld &) = delete;
+    FileSizeSignalHeld &operator=(const FileSizeSignalHeld &) = delete;
+
+    // Notes the errno of a failed write: EFBIG comes with the signal.
+    void WriteFailed(int code) { m_raised = m_raised || code == EFBIG; }
+
+private:
+    sigset_t m_signal;
+    bool m_held = false;
+    bool m_raised = false;
+};
+
 }  // namespace
 
 bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::string *error)
@@ -58,6 +198,8 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
     };
     if (path.empty())
         return fail("no file name given");
+    // The name as the user may be shown it (it may come from a file listing).
+    const std::string shown = SafeText(path);
 
     // Saving over a symbolic link updates the file it points to, as writing
     // into it would; only a dangling link is replaced itself.
@@ -72,29 +214,39 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
     bool exists = false;
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
-            return fail("cannot save to " + path + ": it is a folder");
+            return fail("cannot save to " + shown + ": it is a folder");
         // Replacing a device, pipe or socket with a plain file would break it.
         if (!S_ISREG(info.st_mode))
-            return fail("cannot save to " + path + ": it is not a regular file");
+            return fail("cannot save to " + shown + ": it is not a regular file");
         exists = true;
     } else if (errno != ENOENT) {
-        return fail("cannot save to " + path + ": " + ErrnoText(errno));
+        return fail("cannot save to " + shown + ": " + ErrnoText(errno));
     }
 
     const std::size_t slash = target.rfind('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    // A hidden name beside the target: rename() is only atomic within one file system.
-    std::string pattern = folder + "/." + base.substr(0, 64) + ".XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = ::mkstemp(temp.data());
+    // A hidden name beside the target: rename() is only atomic within one file
+    // system. What interrupted saves left goes first, making room on a full disk.
+    const TemporaryStart start = TemporaryStartFor(base);
+    if (start.exact)
+        RemoveStaleTemporaries(folder, start.text);
+    std::vector<char> temp;
+    const int fd = CreateTemporary(folder + "/" + start.text + "XXXXXX", temp);
     if (fd < 0)
-        return fail("cannot save to " + path + ": " + ErrnoText(errno));
+        return fail("cannot save to " + shown + ": " + ErrnoText(errno));
+    // The lock must outlive the close below, which ends the writing, until
+    // the rename has taken the name away: a second descriptor holds it.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto releaseLock = [lockFd] {
+        if (lockFd >= 0)
+            ::close(lockFd);
+    };
     auto abandon = [&](const std::string &what, int code) {
         ::close(fd);
         ::unlink(temp.data());
+        releaseLock();
         return fail(what + ": " + ErrnoText(code));
     };
 
@@ -110,22 +262,30 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
         ::fchmod(fd, 0666 & ~CurrentUmask());
     }
 
-    if (!WriteAll(fd, bytes))
-        return abandon("cannot write " + path, errno);
-    if (::fsync(fd) != 0)
-        return abandon("cannot write " + path, errno);
+    int writeError = 0;
+    {
+        FileSizeSignalHeld held;
+        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+            writeError = errno;
+        held.WriteFailed(writeError);
+    }
+    if (writeError != 0)
+        return abandon("cannot write " + shown, writeError);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temp.data());
-        return fail("cannot write " + path + ": " + ErrnoText(code));
+        releaseLock();
+        return fail("cannot write " + shown + ": " + ErrnoText(code));
     }
     if (::rename(temp.data(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temp.data());
-        return fail("cannot replace " + path + ": " + ErrnoText(code));
+        releaseLock();
+        return fail("cannot replace " + shown + ": " + ErrnoText(code));
     }
+    releaseLock();
     // Make the rename itself durable; a failure here loses nothing already saved.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -18,9 +18,10 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
+
+#include "dialogunits.h"
+#include "dialogtest.h"
 #include "korvanelauncherapp.h"
 #include "korvanelauncherdlg.h"
 
@@ -40,25 +41,11 @@ protected:
     }
 };
 
-template <typename TWidget = QWidget>
-TWidget *Control(const QWidget &dlg, int nId)
-{
-    return dlg.findChild<TWidget *>(QString::number(nId));
-}
-
-QByteArray ReadAll(const QString &sPath)
-{
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using KvTest::AnswerModal;
+using KvTest::Control;
+using KvTest::ReadAll;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
 
 // Puts the stand-in program into a folder under the given name.
 bool InstallStandIn(const QString &sFolder, const QString &sName)
@@ -102,6 +89,10 @@ private slots:
     void startsAProgramBesideTheLauncher();
     void searchesBesideTheLauncherBeforeThePath_data();
     void searchesBesideTheLauncherBeforeThePath();
+    void findsTheEditorInTheBuildTree_data();
+    void findsTheEditorInTheBuildTree();
+    void handsTheProgramItsDataFolder_data();
+    void handsTheProgramItsDataFolder();
     void missingProgramSaysSo_data();
     void missingProgramSaysSo();
     void programThatCannotStartSaysSo();
@@ -112,14 +103,11 @@ private slots:
 
 private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
-    void ShowAndWait(QWidget &w) const
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QByteArray m_SavedPath;
+    QByteArray m_SavedData;
+    bool m_bDataWasSet = false;
     QString m_sSavedCurrent;
 };
 
@@ -128,12 +116,20 @@ void KorvaneLauncherTest::init()
     m_pTemp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pTemp->isValid());
     m_SavedPath = qgetenv("PATH");
+    // The data folder the launcher hands on is the test's to choose.
+    m_bDataWasSet = qEnvironmentVariableIsSet("KORVANE_DATA");
+    m_SavedData = qgetenv("KORVANE_DATA");
+    qunsetenv("KORVANE_DATA");
     m_sSavedCurrent = QDir::currentPath();
 }
 
 void KorvaneLauncherTest::cleanup()
 {
     qputenv("PATH", m_SavedPath);
+    if (m_bDataWasSet)
+        qputenv("KORVANE_DATA", m_SavedData);
+    else
+        qunsetenv("KORVANE_DATA");
     qunsetenv("KV_STANDIN_MARKER");
     QDir::setCurrent(m_sSavedCurrent);
     // Read-only folders from a failed-save case must be removable again.
@@ -202,13 +198,8 @@ void KorvaneLauncherTest::placesEveryControlInDialogUnits()
     RecordingLauncherDlg dlg;
     ShowAndWait(dlg);
 
-    // Dialog units follow the font: 4 across its average letter, 8 down its height.
-    const QFontMetricsF metrics(dlg.font());
-    const qreal fLetter = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
-    QCOMPARE(dlg.MapDialogRect(QRect(0, 0, 400, 800)).size(),
-             QSize(qRound(100 * fLetter), qRound(100 * metrics.height())));
-    QCOMPARE(dlg.MapDialogRect(QRect(40, 80, 0, 0)).topLeft(),
-             QPoint(qRound(10 * fLetter), qRound(10 * metrics.height())));
+    // Dialog units are the editor's, for the dialog's own font.
+    QCOMPARE(dlg.MapDialogRect(units), MapDialogUnits(dlg.font(), units));
 
     QWidget *pControl = dlg.findChild<QWidget *>(name);
     QVERIFY(pControl);
@@ -253,6 +244,12 @@ void KorvaneLauncherTest::isAFramelessWindowWithOurArtwork()
         QCOMPARE(pBanner->geometry().center(), bannerRect.center());
     }
     QVERIFY2(dlg.rect().contains(pBanner->geometry()), "banner does not fit the dialog");
+    // The window has no About box: the banner's tip names version and licence.
+    QVERIFY2(pBanner->toolTip().contains(QRegularExpression(
+                 QStringLiteral("^KorvaneLauncher \\d+\\.\\d+\\.\\d+"))),
+             qPrintable(pBanner->toolTip()));
+    QVERIFY2(pBanner->toolTip().contains(QStringLiteral("MIT licence")),
+             qPrintable(pBanner->toolTip()));
 }
 
 void KorvaneLauncherTest::applyWritesTheChosenSettings_data()
@@ -341,69 +338,41 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
     QFETCH(QString, obstacle);
 
     const QByteArray old = "<Resolution><X>1024<#X><Y>768<#Y><#Resolution>\n<FullScreen>1<#FullScreen>\n";
-    QString sFolder = Path("cfg");
-    QVERIFY(QDir().mkpath(sFolder));
-    const QString sFile = QDir(sFolder).filePath("start.cfg");
-    bool bOldFile = true;
-    QVERIFY(WriteAll(sFile, old));
-
-    const bool bRoot = geteuid() == 0;
-    if (obstacle == "missing folder") {
-        sFolder = Path("absent");
-        bOldFile = false;
-    } else if (obstacle == "destination is a folder") {
-        QVERIFY(QFile::remove(sFile));
-        QVERIFY(QDir().mkpath(sFile));
-        bOldFile = false;
-    } else if (obstacle == "read-only folder") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    } else if (obstacle == "read-only file") {
-        if (bRoot)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFile, QFile::ReadOwner));
-    }
+    KvTest::SaveObstacle target;
+    QVERIFY(KvTest::PrepareSaveObstacle(Path("cfg"), "start.cfg", old, obstacle, target));
+    if (target.bRootIgnoresIt)
+        QSKIP("permissions do not stop root");
 
     RecordingLauncherDlg dlg;
-    dlg.SetConfigFolder(sFolder);
+    dlg.SetConfigFolder(target.sFolder);
     ShowAndWait(dlg);
     QTest::mouseClick(Control(dlg, 1003), Qt::LeftButton);
 
-    if (obstacle == "file size limit") {
-        // Writes beyond a few bytes fail as on a full disk, even for root.
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 8;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-        QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    } else {
-        QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-    }
+    const auto save = [&dlg] { QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton); };
+    if (obstacle == "file size limit")
+        KvTest::RunWithFileSizeLimit(8, save);
+    else
+        save();
 
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();
-    QVERIFY2(sMessage.contains(QDir(sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
+    QVERIFY2(sMessage.contains(QDir(target.sFolder).absoluteFilePath("start.cfg")), qPrintable(sMessage));
     QVERIFY2(sMessage.contains("could not be saved"), qPrintable(sMessage));
     const QString sReason = sMessage.section('\n', 1);
     QVERIFY2(!sReason.isEmpty() && sReason != "Unknown error", qPrintable(sMessage));
 
-    if (bOldFile) {
-        QCOMPARE(ReadAll(sFile), old);
-        QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    if (target.bOldFileKept) {
+        QCOMPARE(ReadAll(target.sFile), old);
+        QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     } else if (obstacle == "missing folder") {
-        QVERIFY(!QFileInfo::exists(sFolder));
+        QVERIFY(!QFileInfo::exists(target.sFolder));
     } else {
-        QVERIFY(QFileInfo(sFile).isDir());
-        QCOMPARE(QDir(sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QVERIFY(QFileInfo(target.sFile).isDir());
+        QCOMPARE(QDir(target.sFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{});
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"start.cfg"});
     }
 
@@ -422,19 +391,12 @@ void KorvaneLauncherTest::applyFailureShowsARealMessageBox()
 
     QString sTitle;
     QString sText;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            sTitle = pBox->windowTitle();
-            sText = pBox->text();
-            pBox->accept();
-        }
-    });
-    closer.start();
-    QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
-    closer.stop();
-
+    QVERIFY(AnswerModal<QMessageBox>([&] { QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton); },
+                                     [&](QMessageBox *pBox) {
+                                         sTitle = pBox->windowTitle();
+                                         sText = pBox->text();
+                                         pBox->accept();
+                                     }));
     QCOMPARE(sTitle, QStringLiteral("KorvaneLauncher"));
     QVERIFY2(sText.contains(Path("absent/start.cfg")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
@@ -467,14 +429,20 @@ void KorvaneLauncherTest::startsAProgramBesideTheLauncher()
     dlg.SetConfigFolder(m_pTemp->path());
     ShowAndWait(dlg);
     Control(dlg, button)->setEnabled(true);
+    // As in korvane-launcher, whose main ignores SIGXFSZ.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    const bool bStillIgnored = std::signal(SIGXFSZ, previous) == SIG_IGN;
     const QList<QByteArray> lines = ReadAll(sMarker).split('\n');
     QCOMPARE(lines.value(0), QFile::encodeName(QDir(sOwn).filePath(program)));
     // It runs in the launcher's working directory, where the editor looks
     // for "../Data/Textures/".
     QCOMPARE(lines.value(1), QFile::encodeName(QDir::currentPath()));
+    // The launcher's own choice for the signal is not passed on.
+    QCOMPARE(lines.value(2), QByteArray("SIGXFSZ default"));
+    QVERIFY(bStillIgnored);
     QVERIFY(dlg.m_Messages.isEmpty());
 
     // Detached: no process object is kept, and the dialog goes on working.
@@ -519,6 +487,110 @@ void KorvaneLauncherTest::searchesBesideTheLauncherBeforeThePath()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
     QCOMPARE(ReadAll(sMarker).split('\n').value(0),
              QFile::encodeName(Path(expectedFolder + "/pyrelab")));
+    QVERIFY(dlg.m_Messages.isEmpty());
+}
+
+void KorvaneLauncherTest::findsTheEditorInTheBuildTree_data()
+{
+    QTest::addColumn<QString>("launcherFolder");
+    QTest::addColumn<QString>("editorAt");  // where the editor lies
+    QTest::addColumn<QString>("expected");  // what FindProgram gives; "" nothing
+
+    // build/launcher/korvane-launcher and build/pyrelab/pyrelab, as CMake builds them.
+    QTest::newRow("build tree: the editor's folder beside the launcher's")
+        << "build/launcher" << "build/pyrelab/pyrelab" << "build/pyrelab/pyrelab";
+    QTest::newRow("beside the launcher comes first")
+        << "build/launcher" << "build/launcher/pyrelab" << "build/launcher/pyrelab";
+    // An installed launcher lies in bin/, not in a build tree's folder.
+    QTest::newRow("no sibling folder outside a build tree") << "bin" << "pyrelab/pyrelab" << "";
+    QTest::newRow("a folder named like the editor is no program")
+        << "build/launcher" << "build/pyrelab/pyrelab/" << "";
+}
+
+void KorvaneLauncherTest::findsTheEditorInTheBuildTree()
+{
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, editorAt);
+    QFETCH(QString, expected);
+
+    QVERIFY(QDir().mkpath(Path(launcherFolder)));
+    if (editorAt.endsWith('/')) {
+        QVERIFY(QDir().mkpath(Path(editorAt)));
+    } else {
+        const QFileInfo editor(Path(editorAt));
+        QVERIFY(InstallStandIn(editor.path(), editor.fileName()));
+    }
+    qputenv("PATH", QFile::encodeName(Path("empty-path")));
+    const QString sMarker = Path("marker");
+    qputenv("KV_STANDIN_MARKER", QFile::encodeName(sMarker));
+
+    RecordingLauncherDlg dlg;
+    dlg.SetProgramFolder(Path(launcherFolder));
+    QCOMPARE(dlg.FindProgram("pyrelab"), expected.isEmpty() ? QString() : Path(expected));
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+    if (expected.isEmpty()) {
+        QCOMPARE(dlg.m_Messages.size(), 1);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    QCOMPARE(ReadAll(sMarker).split('\n').value(0), QFile::encodeName(Path(expected)));
+    QVERIFY(dlg.m_Messages.isEmpty());
+}
+
+void KorvaneLauncherTest::handsTheProgramItsDataFolder_data()
+{
+    QTest::addColumn<QString>("environment");     // KORVANE_DATA, "-" unset
+    QTest::addColumn<QString>("working");         // the launcher's working folder
+    QTest::addColumn<QString>("launcherFolder");  // where the launcher lies
+    QTest::addColumn<QString>("expected");        // what the program is told, "" unset
+
+    QTest::newRow("KORVANE_DATA, made absolute")
+        << "envdata" << "" << "tree/build/launcher" << "envdata";
+    QTest::newRow("../Data from the working folder")
+        << "-" << "work/run" << "tree/build/launcher" << "work/Data";
+    QTest::newRow("the build tree's Data above the launcher")
+        << "-" << "" << "tree/build/launcher" << "tree/Data";
+    QTest::newRow("the installed data beside bin/")
+        << "-" << "" << "inst/bin" << "inst/share/korvane/Data";
+    QTest::newRow("none found: nothing handed on") << "-" << "" << "own" << "";
+    QTest::newRow("KORVANE_DATA naming no folder passes on as it is")
+        << "gone" << "" << "tree/build/launcher" << "gone";
+}
+
+void KorvaneLauncherTest::handsTheProgramItsDataFolder()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, working);
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, expected);
+
+    for (const char *folder : {"envdata/Textures", "work/Data/Textures", "work/run",
+                               "tree/Data/Textures", "inst/share/korvane/Data/Textures"})
+        QVERIFY(QDir().mkpath(Path(folder)));
+    if (expected.isEmpty() && QFileInfo::exists("/usr/local/share/korvane/Data/Textures"))
+        QSKIP("this machine has an installed data folder");
+    QVERIFY(InstallStandIn(Path(launcherFolder), "pyrelab"));
+    QVERIFY(QDir::setCurrent(Path(working)));
+    if (environment != "-")
+        qputenv("KORVANE_DATA", QFile::encodeName(environment));
+    const QString sMarker = Path("marker");
+    qputenv("KV_STANDIN_MARKER", QFile::encodeName(sMarker));
+    qputenv("PATH", QFile::encodeName(Path("empty-path")));
+
+    RecordingLauncherDlg dlg;
+    dlg.SetProgramFolder(Path(launcherFolder));
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sMarker), 10000);
+    const QList<QByteArray> lines = ReadAll(sMarker).split('\n');
+    // The program runs in the launcher's working folder, told where the data is.
+    QCOMPARE(lines.value(1), QFile::encodeName(Path(working)));
+    const QByteArray told = expected.isEmpty() ? QByteArray("(unset)")
+                            : expected == "gone" ? QByteArray("gone")
+                                                 : QFile::encodeName(Path(expected));
+    QCOMPARE(lines.value(3), told);
     QVERIFY(dlg.m_Messages.isEmpty());
 }
 
@@ -615,27 +687,17 @@ void KorvaneLauncherTest::escapeAndQuitCloseTheDialog()
 
 void KorvaneLauncherTest::appRunsTheDialogModallyAndReturns()
 {
-    bool bSeen = false;
-    QTimer quitter;
-    quitter.setInterval(10);
-    connect(&quitter, &QTimer::timeout, [&] {
-        auto *pDlg = qobject_cast<CKorvaneLauncherDlg *>(QApplication::activeModalWidget());
-        if (pDlg == nullptr || !pDlg->isVisible())
-            return;
-        bSeen = true;
-        QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton);
-    });
     // Should the dialog never appear, the test fails instead of hanging.
     QTimer::singleShot(10000, [] {
         if (QWidget *pModal = QApplication::activeModalWidget())
             pModal->close();
     });
-    quitter.start();
-
     CKorvaneLauncherApp app;
-    QCOMPARE(app.InitInstance(), false);
-    quitter.stop();
-    QVERIFY(bSeen);
+    bool bResult = true;
+    QVERIFY(AnswerModal<CKorvaneLauncherDlg>(
+        [&] { bResult = app.InitInstance(); },
+        [](CKorvaneLauncherDlg *pDlg) { QTest::mouseClick(Control(*pDlg, 1), Qt::LeftButton); }));
+    QCOMPARE(bResult, false);
 }
 
 QTEST_MAIN(KorvaneLauncherTest)

@@ -1,7 +1,9 @@
 // Stand-in for a program the launcher starts: it records how it was started
-// (its own path, then its working directory, one per line) in the file named
-// by KV_STANDIN_MARKER, so a test can tell that it ran and from where.
+// (its own path, its working directory, whether SIGXFSZ is ignored, then the
+// data folder KORVANE_DATA gives it or "(unset)", one per line) in the file
+// named by KV_STANDIN_MARKER, so a test can tell that it ran and from where.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,12 @@ int main(int argc, char *argv[])
     std::FILE *file = std::fopen(part.c_str(), "w");
     if (file == nullptr)
         return 1;
-    std::fprintf(file, "%s\n%s\n", argv[0], cwd);
+    struct sigaction action {};
+    sigaction(SIGXFSZ, nullptr, &action);
+    const char *data = std::getenv("KORVANE_DATA");
+    std::fprintf(file, "%s\n%s\nSIGXFSZ %s\n%s\n", argv[0], cwd,
+                 action.sa_handler == SIG_IGN ? "ignored" : "default",
+                 data != nullptr ? data : "(unset)");
     if (std::fclose(file) != 0)
         return 1;
     return std::rename(part.c_str(), marker) == 0 ? 0 : 1;

@@ -174,6 +174,40 @@ TEST_F(KvManagerTextureGl, SetCurrentObjectByNameBindsOnlyWhatIsStored)
               std::string::npos);
 }
 
+// Texture names come from effect files: the manager's and the texture's
+// own lines show them escaped and cut, never raw.
+TEST_F(KvManagerTextureGl, MessagesShowNamesFromFilesEscaped)
+{
+    m_folder.WriteTexture("odd\x1b[2J\r.bmp", KvTest::MakeBmp(Picture::Pattern(2, 2, 1)));
+    ASSERT_TRUE(m_manager.Load("odd\x1b[2J\r"));
+    m_folder.WriteTexture("bad\x1b[2J.bmp", KvTest::ByteVector{'B', 'M', 0, 1});
+    const std::string longName(100000, 'n');
+    KvTest::CoutCapture capture;
+    EXPECT_FALSE(m_manager.SetCurrentObject("gone\x1b]0;x\x07"));
+    EXPECT_FALSE(m_manager.SetCurrentObject("bad\x1b[2J"));
+    EXPECT_EQ(m_manager.GetTextureId(longName), -1);
+    m_out.str("");
+    m_manager.List();
+
+    const std::string expected[] = {
+        "KvCTexture Exception::unable to load file bad\\x1b[2J",
+        "KvManagerTexture ::Exception can make :gone\\x1b]0;x\\x07 Current object",
+        "KvManagerTexture ::Exception can make :" + std::string(200, 'n') +
+            "\u2026 (100000 bytes) Current object",
+    };
+    for (const std::string &line : expected)
+        EXPECT_NE(capture.Text().find(line + "\n"), std::string::npos) << line;
+    EXPECT_NE(m_out.str().find(" Name :odd\\x1b[2J\\r\n"), std::string::npos) << m_out.str();
+    // (The image loader's own lines are checked with the loader.)
+    for (const std::string &line : KvTest::SplitLines(capture.Text() + m_out.str())) {
+        if (line.rfind("KvCTexture", 0) != 0 && line.rfind("KvManagerTexture", 0) != 0 &&
+            line.rfind(" Id:", 0) != 0)
+            continue;
+        EXPECT_EQ(line.find_first_of("\x1b\r\x07"), std::string::npos) << line;
+        EXPECT_LT(line.size(), 300u);
+    }
+}
+
 TEST_F(KvManagerTextureGl, LookupsByIdentifier)
 {
     ASSERT_TRUE(m_manager.Load("fire"));

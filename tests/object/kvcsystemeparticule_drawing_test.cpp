@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "capture.h"
+#include "cglview.h"
 #include "glcapture.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
@@ -32,27 +33,12 @@ protected:
         KvTest::GlTest::TearDown();
     }
 
-    // The editor preview's frame: its state, projection and camera.
+    // The preview scene's frame: its state, projection and camera.
     void BeginEditorFrame()
     {
-        glShadeModel(GL_SMOOTH);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-        glClearDepth(1.0);
-        glDepthFunc(GL_LEQUAL);
-        glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 1.0, 0.1f, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -10.0f);
-        glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-        glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
+        CGlView::SetupGlState();
+        m_view.ResizeScene(Size, Size);
+        m_view.BeginFrame();
     }
 
     // A soft round spot with linear filtering, like the editor's twirl.
@@ -77,6 +63,7 @@ protected:
         return texture;
     }
 
+    CGlView m_view;
     std::vector<unsigned int> m_textures;
 };
 
@@ -100,7 +87,7 @@ TestSystem MakeEffect(unsigned int seed, int type, int texture, int ticks)
     const float sizes = type == 2 ? 40.0f : 1.0f;
     KvCRandom::Seed(seed);
     TestSystem s;
-    KvTest::ApplyEditorStartValues(s);
+    ApplyEditorStartValues(s);
     s.SetParticuleType(type);
     s.TextureId = texture;
     s.SetTypeEmmeteur(7);

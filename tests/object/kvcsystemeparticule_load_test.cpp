@@ -22,6 +22,7 @@
 #include "kvexception.h"
 #include "manager/kvmanagertexture.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kveffectdescription.h"
 #include "object/kvparticulefile.h"
 
 namespace {
@@ -52,29 +53,40 @@ Values DistinctValues()
     };
 }
 
+// The keys every file has, in the writer's order: the effect's required
+// values, then Texture.
+std::vector<std::string> FileKeys()
+{
+    std::vector<std::string> keys;
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            keys.push_back(value.Key);
+    }
+    keys.emplace_back(Korvane::KvPartTextureKey);
+    return keys;
+}
+
 // The file text for the values, keys in the writer's order, one a line.
 std::string FileText(const Values &values, const std::string &lineEnd = "\n")
 {
     std::string text = std::string(Korvane::KvPartFileTypeLine) + lineEnd;
-    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-        const auto found = values.find(key.Key);
+    for (const std::string &key : FileKeys()) {
+        const auto found = values.find(key);
         if (found == values.end())
             continue;
-        text += Korvane::KvPartOpenMarker(key.Key) + found->second +
-                Korvane::KvPartCloseMarker(key.Key) + lineEnd;
+        text += Korvane::KvPartOpenMarker(key) + found->second + Korvane::KvPartCloseMarker(key) +
+                lineEnd;
     }
     return text;
 }
 
-// Every numeric parameter and the texture, as the getters show them.
+// Every numeric parameter and the texture, as the system holds them.
 std::string Parameters(const KvCSystemeParticule &s)
 {
     std::ostringstream out;
     out.precision(9);
-    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-        if (key.Get)
-            out << key.Key << "=" << key.Get(s) << " ";
-    }
+    for (const KvEffectValue &value : KvEffectDescription::Values)
+        out << value.Key << "=" << value.Get(s) << " ";
     out << "Texture=" << s.GetTextureName() << " TextureId=" << s.TextureId
         << " Name=" << s.GetName();
     return out.str();
@@ -162,9 +174,10 @@ TEST_F(KvCSystemeParticuleLoad, LayoutOfTheFileDoesNotMatter)
 {
     const Values values = DistinctValues();
     std::string reversed = "<filetype>particulesystem<#filetype>\n";
-    for (auto key = Korvane::KvPartKeys.rbegin(); key != Korvane::KvPartKeys.rend(); ++key)
-        reversed += Korvane::KvPartOpenMarker(key->Key) + values.at(key->Key) +
-                    Korvane::KvPartCloseMarker(key->Key) + "\n";
+    const std::vector<std::string> keys = FileKeys();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        reversed += Korvane::KvPartOpenMarker(*key) + values.at(*key) +
+                    Korvane::KvPartCloseMarker(*key) + "\n";
     std::string oneLine = FileText(values, "");
     std::string split = FileText(values);
     // Line breaks are dropped, so a value may run over a line end.
@@ -236,15 +249,15 @@ TEST_F(KvCSystemeParticuleLoad, MissingFileThrowsAndChangesNothing)
 
 TEST_F(KvCSystemeParticuleLoad, EachMissingKeyThrowsAndChangesNothing)
 {
-    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-        SCOPED_TRACE(key.Key);
+    for (const std::string &key : FileKeys()) {
+        SCOPED_TRACE(key);
         Values values = DistinctValues();
-        values.erase(key.Key);
+        values.erase(key);
         Write(FileText(values));
         KvCSystemeParticule system;
         const std::string before = Parameters(system);
         KvTest::CoutCapture capture;
-        if (std::string(key.Key) == "Texture") {
+        if (key == Korvane::KvPartTextureKey) {
             // Only Type 3 files need a texture.
             EXPECT_TRUE(system.Load(kFirePath));
             continue;
@@ -395,11 +408,8 @@ TEST_F(KvCSystemeParticuleLoad, RoundTripThroughTheWriter)
     KvCSystemeParticule read;
     ASSERT_TRUE(read.Load("../Data/ParticuleSystem/trip.part"));
     // Six significant digits hold every value above exactly.
-    for (const Korvane::KvPartKey &key : Korvane::KvPartKeys) {
-        if (key.Get) {
-            EXPECT_EQ(key.Get(read), key.Get(written)) << key.Key;
-        }
-    }
+    for (const KvEffectValue &value : KvEffectDescription::Values)
+        EXPECT_EQ(value.Get(read), value.Get(written)) << value.Key;
     EXPECT_EQ(read.GetName(), "trip");
     EXPECT_EQ(read.GetTextureName(), "");  // Type 2: not read back
 
@@ -427,6 +437,29 @@ TEST(ParticuleFileReader, ParseNamesTheMissingKey)
     EXPECT_EQ(missing, "MinGravityY");
     EXPECT_THROW(ParseParticuleSystem(FileText(values, "")), KvCExpStringNotFound);
 
+    // A file that lacks several keys is said to lack the one the reader
+    // looks up first, as files have always been told: the scalars before
+    // Type, Type before the points and vectors, the smaller growth first.
+    const struct {
+        std::vector<const char *> lacking;
+        const char *named;
+    } several[] = {
+        {{"Point1X", "Rayon"}, "Rayon"},
+        {{"MaxGrowth", "MinGrowth"}, "MinGrowth"},
+        {{"MaxVelocityX", "Type", "Point2z"}, "Type"},
+        {{"MinGravityZ", "Point2z", "MaxAccelerationY"}, "Point2z"},
+        {{"Texture", "MinBlending", "MaxWeight"}, "MaxWeight"},
+    };
+    for (const auto &c : several) {
+        values = DistinctValues();
+        for (const char *key : c.lacking)
+            values.erase(key);
+        EXPECT_FALSE(ParseParticuleSystem(FileText(values, ""), parsed, &missing));
+        EXPECT_EQ(missing, c.named);
+    }
+    EXPECT_FALSE(ParseParticuleSystem("", parsed, &missing));
+    EXPECT_EQ(missing, "EmissionRate");
+
     // A Type 3 file must name its texture; others need not.
     values = DistinctValues();
     values.erase("Texture");
@@ -439,6 +472,27 @@ TEST(ParticuleFileReader, ParseNamesTheMissingKey)
     parsed = ParseParticuleSystem(FileText(values, ""));
     EXPECT_TRUE(parsed.HasTexture);
     EXPECT_EQ(parsed.Texture, "");
+}
+
+TEST(ParticuleFileReader, ValuesAFileMayLeaveOutTakeTheirStandIns)
+{
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            continue;
+        SCOPED_TRACE(value.Key);
+        const KvEffectValue &standIn = *KvEffectDescription::Find(value.StandIn);
+        // Left out: the stand-in's value.
+        const KvParticuleFileValues parsed = ParseParticuleSystem(FileText(DistinctValues(), ""));
+        EXPECT_EQ(value.Parsed(parsed), standIn.Parsed(parsed));
+        // Written only while it differs from the stand-in, and read back then.
+        KvCSystemeParticule system;
+        value.Set(system, standIn.Get(system));
+        EXPECT_EQ(FormatParticuleSystem(system).find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
+        value.Set(system, standIn.Get(system) + 1.0);
+        const std::string text = FormatParticuleSystem(system);
+        EXPECT_NE(text.find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
+        EXPECT_EQ(value.Parsed(ParseParticuleSystem(text)), standIn.Get(system) + 1.0);
+    }
 }
 
 TEST_F(KvCSystemeParticuleLoad, ToolsReadFilesFromAnyFolder)

@@ -11,6 +11,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
 #include "particle_helpers.h"
+#include "pyrelabrows.h"
 
 using KvTest::TestSystem;
 
@@ -338,7 +339,7 @@ TEST(KvCSystemeParticule, DeadLeftBehindForAWhileAreNeverSeen)
         SCOPED_TRACE(e.name);
         auto make = [&e] {
             TestSystem s;
-            KvTest::ApplyEditorStartValues(s);
+            ApplyEditorStartValues(s);
             s.SetEmissionRate(e.rate);
             s.SetMaxParticule(e.limit);
             s.SetMinLifeSpan(e.minLife);
@@ -381,7 +382,7 @@ TEST(KvCSystemeParticule, TheArrayNeverGrowsPastWhatTheEffectCanHold)
         SCOPED_TRACE(limit);
         KvCRandom::Seed(2);
         KvCSystemeParticule s;
-        KvTest::ApplyEditorStartValues(s);
+        ApplyEditorStartValues(s);
         s.SetEmissionRate(100);
         s.SetMaxParticule(limit);
         s.SetMinLifeSpan(1);
@@ -565,7 +566,7 @@ TEST(KvCSystemeParticule, SeededRunsAreReproducible)
     auto run = [] {
         KvCRandom::Seed(314);
         KvCSystemeParticule s;
-        KvTest::ApplyEditorStartValues(s);
+        ApplyEditorStartValues(s);
         s.SetTypeEmmeteur(7);
         for (int i = 0; i < 40; ++i)
             s.Simulate();

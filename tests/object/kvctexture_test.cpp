@@ -110,6 +110,32 @@ std::vector<UploadCase> UploadCases()
     cases.push_back({"pcx shrunk", "fire.pcx", KvTest::MakePcx(indexed), GL_RGBA, 2, 4, {}});
     cases.push_back({"ppm", "fire.ppm", KvTest::MakePpm("P6\n2 2\n255\n", small.Rgb()), GL_RGB, 2,
                      2, small.Rgb()});
+    // PNG kinds with alpha (a tRNS chunk included) go up as RGBA, the others
+    // as RGB; rows come bottom first, as the BMP's do.
+    using KvTest::PngKind;
+    const struct {
+        const char *label;
+        const Picture &picture;
+        KvTest::PngOptions options;
+        bool alpha;
+    } pngs[] = {
+        {"png grey", small, {.kind = PngKind::Grey}, false},
+        {"png grey alpha", small, {.kind = PngKind::GreyAlpha}, true},
+        {"png rgb", small, {.kind = PngKind::Rgb}, false},
+        {"png rgba", small, {.kind = PngKind::Rgba}, true},
+        {"png palette", small, {.kind = PngKind::Palette}, false},
+        {"png palette tRNS", small, {.kind = PngKind::Palette, .transparency = true}, true},
+        {"png rgb colour key", small, {.kind = PngKind::Rgb, .transparency = true}, true},
+        {"png rgba 16 interlaced", wide,
+         {.kind = PngKind::Rgba, .bitDepth = 16, .interlaced = true}, true},
+    };
+    for (const auto &p : pngs)
+        cases.push_back({p.label, "fire.png", KvTest::MakePng(p.picture, p.options),
+                         static_cast<GLenum>(p.alpha ? GL_RGBA : GL_RGB), p.picture.width,
+                         p.picture.height, KvTest::ExpectedPng(p.picture, p.options)});
+    // The same picture as a BMP and as a PNG: the same texture.
+    cases.push_back({"png as bmp", "fire.png", KvTest::MakePng(small, {.kind = PngKind::Rgb}),
+                     GL_RGB, 2, 2, small.Rgb(true)});
     return cases;
 }
 

@@ -17,6 +17,7 @@
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 #include "particle_helpers.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ Measured RunEffect(const Effect &e)
     g_peak = g_inUse;
     {
         KvCSystemeParticule s;
-        KvTest::ApplyEditorStartValues(s);
+        ApplyEditorStartValues(s);
         s.SetEmissionRate(e.rate);
         s.SetMaxParticule(e.limit);
         s.SetMinLifeSpan(e.minLife);

@@ -13,6 +13,7 @@
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 #include "particle_helpers.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST(KvParticuleBudget, MostAliveIsReachedAndNeverPassedBySimulation)
                      std::to_string(c.minLife) + " " + std::to_string(c.maxLife));
         KvCRandom::Seed(5);
         KvCSystemeParticule s;
-        KvTest::ApplyEditorStartValues(s);
+        ApplyEditorStartValues(s);
         s.SetEmissionRate(c.rate);
         s.SetMaxParticule(c.limit);
         s.SetMinLifeSpan(c.minLife);

@@ -84,7 +84,7 @@ std::string EditorStartFile(const std::string &texture)
 KvTest::TestSystem EditorStartSystem()
 {
     KvTest::TestSystem s;
-    KvTest::ApplyEditorStartValues(s);
+    ApplyEditorStartValues(s);
     return s;
 }
 
@@ -174,12 +174,18 @@ TEST(KvParticuleFile, FortyEightLinesWithOneKeyEachInWriterOrder)
     const std::vector<std::string> lines = KvTest::SplitLines(text);
     ASSERT_EQ(lines.size(), 48u);
     EXPECT_EQ(lines[0], Korvane::KvPartFileTypeLine);
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < Korvane::KvPartKeys.size(); ++i) {
-        const std::string key = Korvane::KvPartKeys[i].Key;
-        EXPECT_TRUE(seen.insert(key).second) << "duplicate key " << key;
-        EXPECT_EQ(lines[i + 1].rfind(Korvane::KvPartOpenMarker(key), 0), 0u) << lines[i + 1];
-        const std::string close = Korvane::KvPartCloseMarker(key);
+    // Values a file may leave out are not written while they equal their
+    // stand-ins, as they do in the start values.
+    std::vector<std::string> keys;
+    for (const KvEffectValue &value : KvEffectDescription::Values) {
+        if (value.StandIn == nullptr)
+            keys.push_back(value.Key);
+    }
+    keys.emplace_back(Korvane::KvPartTextureKey);
+    ASSERT_EQ(keys.size(), 47u);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(lines[i + 1].rfind(Korvane::KvPartOpenMarker(keys[i]), 0), 0u) << lines[i + 1];
+        const std::string close = Korvane::KvPartCloseMarker(keys[i]);
         EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - close.size()), close);
     }
     EXPECT_EQ(Korvane::KvPartOpenMarker("Rayon"), "<Rayon>");

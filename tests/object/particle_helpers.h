@@ -1,11 +1,12 @@
 // Helpers shared by the particle engine's tests: access to a system's
-// protected members, the editor's start values, and GL state snapshots.
+// protected members and GL state snapshots. The editor's start values come
+// from the scene's row table (ApplyEditorStartValues).
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "editorstartvalues.h"
+#include "pyrelabrows.h"
 #include "object/kvcparticule.h"
 #include "object/kvcsystemeparticule.h"
 
@@ -22,9 +23,6 @@ public:
     using KvCSystemeParticule::Paused;
     using KvCSystemeParticule::Started;
 };
-
-// The values the editor's reset gives every parameter row (the editor's own list).
-inline void ApplyEditorStartValues(KvCSystemeParticule &system) { ::ApplyEditorStartValues(system); }
 
 // A particle with a life of `life` ticks and its trajectory, at age 0.
 KvCParticule MakeParticle(int type, int life, KvCVec3D position = KvCVec3D(),

@@ -22,16 +22,15 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "caboutdlg.h"
 #include "cglview.h"
 #include "cpreviewwidget.h"
+#include "dialogtest.h"
+#include "dialogunits.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabdlg.h"
-#include "pyrelabparams.h"
+#include "pyrelabrows.h"
 
 namespace {
 
@@ -83,25 +82,11 @@ protected:
     }
 };
 
-template <typename TWidget = QWidget>
-TWidget *Control(const QWidget &dlg, int nId)
-{
-    return dlg.findChild<TWidget *>(QString::number(nId));
-}
-
-QByteArray ReadAll(const QString &sPath)
-{
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using KvTest::AnswerModal;
+using KvTest::Control;
+using KvTest::ReadAll;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
 
 QByteArray Formatted(KvCSystemeParticule &system)
 {
@@ -177,6 +162,8 @@ private slots:
 
     void changeTextureLoadsAndNamesTheBitmap();
     void unreadableTextureKeepsTheOldOne();
+    void messagesShowOddFileNamesEscaped();
+    void messageBoxesShowNamesAsPlainText();
 
     void wheelOverThePreviewMovesTheCamera();
     void rightDragTurnsTheCamera();
@@ -194,14 +181,6 @@ private slots:
 
 private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
-    static void ShowAndWait(QWidget &w)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // Window shortcuts (Space, Ctrl+Z, F1) need the window active.
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
     QString m_sSavedCurrent;
@@ -212,7 +191,7 @@ void PyrelabDlgTest::initTestCase()
     // The editor finds its start texture at "../Data/Textures/twirl.bmp".
     m_sSavedCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(SourceDir + QStringLiteral("/pyrelab")));
-    QVERIFY(QFileInfo::exists(QString::fromLatin1(CPyrelabDlg::DefaultTexturePath)));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(CGlView::StartTextureFile())));
 }
 
 void PyrelabDlgTest::init()
@@ -287,10 +266,8 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
     RecordingDlg dlg;
     ShowAndWait(dlg);
 
-    const QFontMetricsF metrics(dlg.font());
-    const qreal fLetter = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
-    QCOMPARE(dlg.MapDialogRect(QRect(0, 0, 400, 800)).size(),
-             QSize(qRound(100 * fLetter), qRound(100 * metrics.height())));
+    // Dialog units are the launcher's, for the dialog's own font.
+    QCOMPARE(dlg.MapDialogRect(QRect(7, 7, 365, 326)), MapDialogUnits(dlg.font(), QRect(7, 7, 365, 326)));
     QCOMPARE(dlg.size(), dlg.MapDialogRect(QRect(0, 0, 551, 481)).size());
 
     const QList<QPair<int, QRect>> fixed = {
@@ -338,7 +315,7 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
         QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), row.nStartPos);
         QCOMPARE(dlg.Spin(row.nSpinId)->Minimum(), row.nMin);
         QCOMPARE(dlg.Spin(row.nSpinId)->Maximum(), row.nMax);
-        QCOMPARE(row.Get(system), value);
+        QCOMPARE(row.GetFrom(system), value);
     }
     // The rows whose start texts used to differ from their positions.
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
@@ -386,17 +363,17 @@ void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const CPyrelabRow &row = *FindPyrelabRow(spin);
-    const double start = row.Get(dlg.System());
+    const double start = row.GetFrom(dlg.System());
     for (int i = 0; i < clicks.size(); ++i) {
         ClickArrow(dlg, spin, clicks[i]);
-        const double value = row.Get(dlg.System());
+        const double value = row.GetFrom(dlg.System());
         QVERIFY2(qAbs(value - values[i]) < 1e-6,
                  qPrintable(QStringLiteral("click %1: %2, expected %3").arg(i).arg(value).arg(values[i])));
         QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, values[i]));
         QCOMPARE(dlg.Edit(spin)->text(), QString::fromStdString(PyrelabRowText(row, value)));
     }
     // Modified unless the clicks came back to the start.
-    QCOMPARE(dlg.IsModified(), row.Get(dlg.System()) != start);
+    QCOMPARE(dlg.IsModified(), row.GetFrom(dlg.System()) != start);
     QCOMPARE(dlg.isWindowModified(), dlg.IsModified());
     QCOMPARE(dlg.CanUndo(), dlg.IsModified() || clicks.size() > 1);
 }
@@ -513,7 +490,7 @@ void PyrelabDlgTest::emitterListIsSortedAndResetRestoresThePoint()
     pList->setCurrentIndex(pList->findText(QStringLiteral("Emitter cube")));
     QCOMPARE(dlg.System().GetTypeEmmeteur(), 4);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    dlg.GlView().m_fRotX = 12.0f;
+    dlg.GlView().SetRotX(12.0f);
     auto *pGrid = Control<QCheckBox>(dlg, 1000);
     QTest::mouseClick(pGrid, Qt::LeftButton);
     const unsigned nTexture = dlg.GlView().m_nTexture;
@@ -524,7 +501,7 @@ void PyrelabDlgTest::emitterListIsSortedAndResetRestoresThePoint()
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 10);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
     // Camera, grid and texture are not parameters.
-    QCOMPARE(dlg.GlView().m_fRotX, 12.0f);
+    QCOMPARE(dlg.GlView().RotX(), 12.0f);
     QVERIFY(dlg.GlView().m_bShowGrid);
     QCOMPARE(dlg.GlView().m_nTexture, nTexture);
     QVERIFY(!dlg.IsModified());
@@ -589,7 +566,7 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("folder does not exist") << "missing folder";
-    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("target is a folder") << "destination is a folder";
     QTest::newRow("disk full while writing") << "file size limit";
     QTest::newRow("read-only folder") << "read-only folder";
 }
@@ -599,53 +576,31 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QFETCH(QString, obstacle);
 
     const QByteArray old = "an hour of tuning\n";
-    QString sFolder = Path("effects");
-    QVERIFY(QDir().mkpath(sFolder));
-    QString sFile = QDir(sFolder).filePath("fire.part");
-    bool bOldFile = true;
-    QVERIFY(WriteAll(sFile, old));
-    if (obstacle == "missing folder") {
-        sFile = Path("absent/fire.part");
-        bOldFile = false;
-    } else if (obstacle == "folder") {
-        QVERIFY(QFile::remove(sFile));
-        QVERIFY(QDir().mkpath(sFile));
-        bOldFile = false;
-    } else if (obstacle == "read-only folder") {
-        if (geteuid() == 0)
-            QSKIP("permissions do not stop root");
-        QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    }
+    KvTest::SaveObstacle target;
+    QVERIFY(KvTest::PrepareSaveObstacle(Path("effects"), "fire.part", old, obstacle, target));
+    if (target.bRootIgnoresIt)
+        QSKIP("permissions do not stop root");
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    dlg.m_sSaveAnswer = sFile;
-    if (obstacle == "file size limit") {
-        // Writes beyond a few bytes fail as on a full disk, even for root.
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 8;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-        QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    } else {
-        QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
-    }
+    dlg.m_sSaveAnswer = target.sFile;
+    const auto save = [&dlg] { QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton); };
+    if (obstacle == "file size limit")
+        KvTest::RunWithFileSizeLimit(8, save);
+    else
+        save();
 
     QCOMPARE(dlg.m_Messages.size(), 1);
     const QString sMessage = dlg.m_Messages.first();
     QVERIFY2(sMessage.startsWith(QStringLiteral("Pyrelab|")), qPrintable(sMessage));
-    QVERIFY2(sMessage.contains(sFile), qPrintable(sMessage));
+    QVERIFY2(sMessage.contains(target.sFile), qPrintable(sMessage));
     QVERIFY2(sMessage.contains(QStringLiteral("could not be saved")), qPrintable(sMessage));
     QVERIFY2(!sMessage.section(QLatin1Char('\n'), 1).trimmed().isEmpty(), qPrintable(sMessage));
-    if (bOldFile) {
-        QCOMPARE(ReadAll(sFile), old);
-        QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    if (target.bOldFileKept) {
+        QCOMPARE(ReadAll(target.sFile), old);
+        QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(target.sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"fire.part"});
     }
     // Still unsaved, and still to be asked about.
@@ -677,8 +632,8 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     std::string error;
     QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error));
     for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = row.Get(expected);
-        QCOMPARE(row.Get(dlg.System()), value);
+        const double value = row.GetFrom(expected);
+        QCOMPARE(row.GetFrom(dlg.System()), value);
         QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(PyrelabRowText(row, value)));
         QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), PyrelabRowPosition(row, value));
     }
@@ -700,7 +655,7 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
 void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
 {
     KvCSystemeParticule odd;
-    ApplyPyrelabStartValues(odd);
+    ApplyEditorStartValues(odd);
     odd.SetMaxLifeSpan(5000);
     odd.SetMaxColorR(300);
     odd.SetMaxSize(0.25f);
@@ -735,7 +690,7 @@ void PyrelabDlgTest::damagedLoadSaysSoAndChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file at all
     KvCSystemeParticule system;
-    ApplyPyrelabStartValues(system);
+    ApplyEditorStartValues(system);
     const QByteArray whole = Formatted(system);
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("empty file") << QByteArray("\n");
@@ -826,10 +781,8 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
     QStringList filters;
     QString sSuffix;
     bool bQtDialog = false;
-    QTimer::singleShot(200, [&] {
-        auto *pDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!pDialog)
-            return;
+    QVERIFY(AnswerModal<QFileDialog>([&] { QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton); },
+                                     [&](QFileDialog *pDialog) {
         filters = pDialog->nameFilters();
         sSuffix = pDialog->defaultSuffix();
         bQtDialog = pDialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -838,8 +791,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
         if (auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             pName->setText(QStringLiteral("mine"));
         QMetaObject::invokeMethod(pDialog, "accept");
-    });
-    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+    }));
     QCOMPARE(filters, (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(sSuffix, QStringLiteral("part"));
     QVERIFY(bQtDialog);
@@ -876,7 +828,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
 void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
 {
     const QString sBitmap = Path("fire.bmp");
-    QVERIFY(QFile::copy(QString::fromLatin1(CPyrelabDlg::DefaultTexturePath), sBitmap));
+    QVERIFY(QFile::copy(QString::fromStdString(CGlView::StartTextureFile()), sBitmap));
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
@@ -900,7 +852,7 @@ void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
     // The saved effect names it; undo brings the old name and picture back.
     dlg.Undo();
     QCOMPARE(dlg.System().GetTextureName(), std::string("twirl"));
-    QCOMPARE(dlg.TexturePath(), QString::fromLatin1(CPyrelabDlg::DefaultTexturePath));
+    QCOMPARE(dlg.TexturePath(), QString::fromStdString(CGlView::StartTextureFile()));
     QVERIFY(!dlg.IsModified());
 }
 
@@ -931,29 +883,29 @@ void PyrelabDlgTest::wheelOverThePreviewMovesTheCamera()
     QWidget *pPreview = Control(dlg, 103);
     const QPoint centre = pPreview->rect().center();
     CGlView &view = dlg.GlView();
-    QCOMPARE(view.m_fDistance, -10.0f);
+    QCOMPARE(view.Distance(), -10.0f);
 
     SendWheel(pPreview, centre, -120);  // towards the user: nearer
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, 120);
     SendWheel(pPreview, centre, 120);
-    QCOMPARE(view.m_fDistance, -11.0f);
+    QCOMPARE(view.Distance(), -11.0f);
     SendWheel(pPreview, centre, -240);  // two notches at once
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, -60);   // half notches add up
-    QCOMPARE(view.m_fDistance, -9.0f);
+    QCOMPARE(view.Distance(), -9.0f);
     SendWheel(pPreview, centre, -60);
-    QCOMPARE(view.m_fDistance, -8.0f);
+    QCOMPARE(view.Distance(), -8.0f);
     for (int i = 0; i < 10; ++i)
         SendWheel(pPreview, QPoint(1, 1), -120);  // no limit
-    QCOMPARE(view.m_fDistance, 2.0f);
+    QCOMPARE(view.Distance(), 2.0f);
 
     // Outside the preview: over the dialog itself and over a button.
     const QPoint outside = dlg.MapDialogRect(QRect(374, 200, 1, 1)).topLeft();
     SendWheel(&dlg, outside, -120);
     SendWheel(Control(dlg, 1044), QPoint(3, 3), -120);
     SendWheel(&dlg, pPreview->geometry().bottomRight() + QPoint(1, 1), -120);
-    QCOMPARE(view.m_fDistance, 2.0f);
+    QCOMPARE(view.Distance(), 2.0f);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -967,18 +919,18 @@ void PyrelabDlgTest::rightDragTurnsTheCamera()
 
     // Moves without the button turn nothing.
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(0, 36), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 45.0f);
+    QCOMPARE(view.RotX(), 45.0f);
 
     SendMouse(pPreview, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(0, 36), Qt::NoButton, Qt::RightButton);
-    QCOMPARE(view.m_fRotX, 55.0f);
-    QCOMPARE(view.m_fRotY, 45.0f);
+    QCOMPARE(view.RotX(), 55.0f);
+    QCOMPARE(view.RotY(), 45.0f);
     SendMouse(pPreview, QEvent::MouseMove, start + QPoint(-18, 36), Qt::NoButton, Qt::RightButton);
-    QCOMPARE(view.m_fRotY, 40.0f);
+    QCOMPARE(view.RotY(), 40.0f);
     SendMouse(pPreview, QEvent::MouseButtonRelease, start + QPoint(-18, 36), Qt::RightButton, Qt::NoButton);
     SendMouse(pPreview, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 55.0f);
-    QCOMPARE(view.m_fRotY, 40.0f);
+    QCOMPARE(view.RotX(), 55.0f);
+    QCOMPARE(view.RotY(), 40.0f);
 
     // A drag may start anywhere in the window, over a button too, and
     // starts from its own press point.
@@ -986,8 +938,8 @@ void PyrelabDlgTest::rightDragTurnsTheCamera()
     SendMouse(pButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     SendMouse(pButton, QEvent::MouseMove, QPoint(5 + 36, 5 - 72), Qt::NoButton, Qt::RightButton);
     SendMouse(pButton, QEvent::MouseButtonRelease, QPoint(5 + 36, 5 - 72), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(view.m_fRotX, 35.0f);
-    QCOMPARE(view.m_fRotY, 50.0f);
+    QCOMPARE(view.RotX(), 35.0f);
+    QCOMPARE(view.RotY(), 50.0f);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1006,20 +958,20 @@ void PyrelabDlgTest::checkBoxesSwitchGridEmitterAndRotation()
     QTest::mouseClick(Control(dlg, 1049), Qt::LeftButton);
     QVERIFY(view.m_bShowEmitter);
 
-    const float fRotY = view.m_fRotY;
-    const float fRotX = view.m_fRotX;
+    const float fRotY = view.RotY();
+    const float fRotX = view.RotX();
     QTest::mouseClick(Control(dlg, 1047), Qt::LeftButton);
     QTest::qWait(400);
-    QVERIFY2(view.m_fRotY > fRotY + 3.0f, qPrintable(QString::number(view.m_fRotY)));
-    QCOMPARE(view.m_fRotX, fRotX);
+    QVERIFY2(view.RotY() > fRotY + 3.0f, qPrintable(QString::number(view.RotY())));
+    QCOMPARE(view.RotX(), fRotX);
     QTest::mouseClick(Control(dlg, 1047), Qt::LeftButton);
-    const float fStopped = view.m_fRotY;
+    const float fStopped = view.RotY();
     QTest::qWait(100);
-    QCOMPARE(view.m_fRotY, fStopped);
+    QCOMPARE(view.RotY(), fStopped);
 
     QTest::mouseClick(Control(dlg, 1046), Qt::LeftButton);
     QTest::qWait(300);
-    QVERIFY(view.m_fRotX != fRotX);
+    QVERIFY(view.RotX() != fRotX);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1136,16 +1088,13 @@ void PyrelabDlgTest::theRealQuestionOffersSaveDiscardCancel()
 
     QString sText;
     QList<QMessageBox::StandardButton> buttons;
-    QTimer::singleShot(100, [&] {
-        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!pBox)
-            return;
-        sText = pBox->text();
-        for (QAbstractButton *pButton : pBox->buttons())
-            buttons << pBox->standardButton(pButton);
-        pBox->button(QMessageBox::Cancel)->click();
-    });
-    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(AnswerModal<QMessageBox>([&] { QTest::keyClick(&dlg, Qt::Key_Escape); },
+                                     [&](QMessageBox *pBox) {
+                                         sText = pBox->text();
+                                         for (QAbstractButton *pButton : pBox->buttons())
+                                             buttons << pBox->standardButton(pButton);
+                                         pBox->button(QMessageBox::Cancel)->click();
+                                     }));
     QCOMPARE(dlg.m_nSaveChangesAsked, 1);
     QVERIFY2(sText.contains(QStringLiteral("unsaved changes")), qPrintable(sText));
     QCOMPARE(buttons.size(), 3);
@@ -1274,29 +1223,114 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
     // The box itself: icon and OK, "About Pyrelab", in dialog units.
     dlg.m_bRealQuestions = true;
     QString sTitle;
+    QString sText;
     QSize size, expected;
     bool bIcon = false;
-    QTimer::singleShot(100, [&] {
-        auto *pBox = qobject_cast<CAboutDlg *>(QApplication::activeModalWidget());
-        if (!pBox)
-            return;
+    QVERIFY(AnswerModal<CAboutDlg>([&] { pAbout->trigger(); }, [&](CAboutDlg *pBox) {
         sTitle = pBox->windowTitle();
         size = pBox->size();
         expected = pBox->MapDialogRect(QRect(0, 0, 235, 55)).size();
         auto *pIcon = pBox->findChild<QLabel *>(QStringLiteral("icon"));
         bIcon = pIcon && !pIcon->pixmap().isNull() &&
                 pIcon->geometry() == pBox->MapDialogRect(QRect(11, 17, 20, 20));
+        auto *pText = pBox->findChild<QLabel *>(QStringLiteral("text"));
+        if (pText)
+            sText = pText->text();
         auto *pOk = pBox->findChild<QPushButton *>(QStringLiteral("1"));
         if (pOk && pOk->text() == QStringLiteral("OK") &&
             pOk->geometry() == pBox->MapDialogRect(QRect(178, 7, 50, 14)))
             QTest::mouseClick(pOk, Qt::LeftButton);
-    });
-    pAbout->trigger();
+    }));
     QCOMPARE(sTitle, QStringLiteral("About Pyrelab"));
     QCOMPARE(size, expected);
     QVERIFY(bIcon);
+    // The program's version and licence.
+    QVERIFY2(sText.contains(QRegularExpression(QStringLiteral("^Pyrelab \\d+\\.\\d+\\.\\d+\n"))),
+             qPrintable(sText));
+    QVERIFY2(sText.contains(QStringLiteral("MIT licence")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
+}
+
+// Whether a message holds a character a terminal or a text view acts on
+// (the line break between a message's parts aside).
+bool HoldsControlCharacters(const QString &sText)
+{
+    for (const QChar c : sText) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
+{
+    // Names as an archive might bring them: escape sequences, a carriage
+    // return, markup.
+    const QString sOdd = QString::fromUtf8("bro\x1b[2Jken\r<b>bold");
+    const QString sShown = QStringLiteral("bro\\x1b[2Jken\\r<b>bold");
+    QVERIFY(WriteAll(Path(sOdd + ".bmp"), QByteArray("BM not really a bitmap")));
+    QVERIFY(QFile::copy(QString::fromStdString(CGlView::StartTextureFile()), Path(sOdd + "ok.bmp")));
+    QVERIFY(WriteAll(Path(sOdd + ".part"), QByteArray("<filetype>particulesystem<#filetype>\n")));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    dlg.m_sOpenAnswer = Path(sOdd + ".bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_sOpenAnswer = Path(sOdd + "ok.bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_sOpenAnswer = Path(sOdd + ".part");
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    dlg.m_sSaveAnswer = Path(sOdd + "/fire.part");
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+
+    const QStringList expected = {
+        "Pyrelab|The texture \"" + Path(sShown + ".bmp") + "\" could not be read:\n" +
+            "cannot read the bitmap " + Path(sShown + ".bmp"),
+        "Pyrelab|" + sShown + "ok.bmp",
+        "Pyrelab|The effect \"" + Path(sShown + ".part") + "\" could not be loaded:\n" +
+            Path(sShown + ".part") + " is not a particle-system file: it has no EmissionRate value",
+        "Pyrelab|The effect could not be saved to \"" + Path(sShown + "/fire.part") + "\":\n" +
+            "cannot save to " + Path(sShown + "/fire.part") + ": No such file or directory",
+    };
+    QCOMPARE(dlg.m_Messages, expected);
+    for (const QString &sMessage : dlg.m_Messages)
+        QVERIFY2(!HoldsControlCharacters(sMessage), qPrintable(sMessage));
+}
+
+void PyrelabDlgTest::messageBoxesShowNamesAsPlainText()
+{
+    // The editor's own message box, with only the file chooser answered.
+    class AnsweredDlg : public CPyrelabDlg {
+    public:
+        QString m_sOpenAnswer;
+
+    protected:
+        QString AskOpenFileName(const QString &, const QStringList &, const QString &) override
+        {
+            return m_sOpenAnswer;
+        }
+    };
+    const QString sMarkup = Path(QStringLiteral("<h1>big.bmp"));
+    QVERIFY(WriteAll(sMarkup, QByteArray("BM not really a bitmap")));
+    AnsweredDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = sMarkup;
+    Qt::TextFormat format = Qt::RichText;
+    QString sText;
+    QTimer::singleShot(100, [&] {
+        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!pBox)
+            return;
+        format = pBox->textFormat();
+        sText = pBox->text();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(sText.contains(sMarkup), qPrintable(sText));
 }
 
 QTEST_MAIN(PyrelabDlgTest)

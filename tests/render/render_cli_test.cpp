@@ -2,13 +2,15 @@
 // and the errors a user or a pipeline meets (exit codes and messages).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "editorstartvalues.h"
+#include "imagefixtures.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
+#include "pyrelabrows.h"
 #include "runprogram.h"
 #include "scratch.h"
 
@@ -150,8 +152,8 @@ TEST_F(PyrelabRender, HelpIsTheManualPage)
     for (const char *flag : {"--help", "-h"}) {
         const ProgramRun run = Run({flag});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out.rfind("NAME\n    pyrelab-render", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("EXIT STATUS"), std::string::npos);
+        EXPECT_EQ(run.out.rfind("Usage: pyrelab-render ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status:"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -275,6 +277,70 @@ TEST_F(PyrelabRender, MissingTextureIsAWarning)
     EXPECT_TRUE(Exists("x.png"));
 }
 
+TEST_F(PyrelabRender, DataFolderByTheSharedRule)
+{
+    std::filesystem::create_directories(m_dir / "EnvData/Textures");
+    const std::vector<std::string> common = {"--seed", "1", "--ticks", "5", "--size", "16x16",
+                                             "--out", "x.png"};
+    auto with = [&common](std::vector<std::string> more) {
+        more.insert(more.end(), common.begin(), common.end());
+        return more;
+    };
+    // KORVANE_DATA is looked in (its Textures/ lacks twirl: a warning names the folder).
+    ProgramRun run = Run(common, {"KORVANE_DATA=" + (m_dir / "EnvData")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("no twirl.bmp"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("EnvData/Textures"), std::string::npos) << run.err;
+    // One that does not exist is an error that names it, not a fall-back.
+    run = Run(common, {"KORVANE_DATA=nowhere"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("pyrelab-render: the data folder nowhere (from KORVANE_DATA) does not "
+                           "exist"),
+              std::string::npos)
+        << run.err;
+    // --data comes first.
+    run = Run(with({"--data", DataDir}), {"KORVANE_DATA=nowhere"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    // Without either, the Data folder above the program (the source tree's,
+    // from this build tree) has the texture.
+    run = Run(common, {"KORVANE_DATA="});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PyrelabRender, AFileSizeLimitFailsTheSaveWithAMessage)
+{
+    {
+        std::ofstream(m_dir / "x.png") << "last week's picture";
+    }
+    // prlimit sets `ulimit -f` for the renderer alone. A fresh shader cache
+    // makes Mesa grow its index file beyond the limit too.
+    const ProgramRun run = KvTest::RunProgram(
+        "/usr/bin/prlimit",
+        {"--fsize=32", PYRELAB_RENDER, "--ticks", "3", "--size", "32x32", "--data", DataDir,
+         "--out", "x.png"},
+        m_dir.Path(), {"XDG_CACHE_HOME=" + (m_dir / "cache")});
+    EXPECT_EQ(run.exitCode, 1) << "-1: ended by a signal\n" << run.err;
+    EXPECT_NE(run.err.find("pyrelab-render: cannot write x.png: File too large"), std::string::npos)
+        << run.err;
+    std::ifstream picture(m_dir / "x.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), "last week's picture");
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir.Path()))
+        EXPECT_TRUE(entry.path().filename() == "x.png" || entry.path().filename() == "cache")
+            << entry.path();
+}
+
+TEST_F(PyrelabRender, StandardOutputCutByAFileSizeLimitIsAFailure)
+{
+    // The manual page into a file that may not grow past 100 bytes.
+    const ProgramRun run = KvTest::RunProgram(
+        "/bin/sh", {"-c", "exec /usr/bin/prlimit --fsize=100 \"$0\" --help > help.txt", PYRELAB_RENDER},
+        m_dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "pyrelab-render: cannot write to the standard output\n");
+}
+
 // A .part file of the editor's start values with the given type and texture.
 void WriteStartValuesPart(const std::string &path, int type, const std::string &texture)
 {
@@ -309,23 +375,31 @@ TEST_F(PyrelabRender, ReadsAnEffectFileFromAnyFolder)
     EXPECT_NE(Picture("fountain.png").rgb, Picture("start.png").rgb);
 }
 
-TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
+TEST_F(PyrelabRender, TexturesAreFoundByTheEnginesRule)
 {
     std::filesystem::create_directories(m_dir / "Data/Textures");
     WriteStartValuesPart(m_dir / "points.part", 1, "ignored");
     WriteStartValuesPart(m_dir / "escape.part", 3, "../../twirl");
     WriteStartValuesPart(m_dir / "fire.part", 3, "fire.bmp");
     WriteStartValuesPart(m_dir / "none.part", 3, "");
+    WriteStartValuesPart(m_dir / "ash.part", 3, "ash.bmp");
     KvTest::CopyFile(KvTest::TwirlPath(), m_dir / "Data/Textures/fire.bmp");
+    // An effect with its own texture folder beside it, holding a TGA.
+    std::filesystem::create_directories(m_dir / "Effects/ParticuleSystem");
+    WriteStartValuesPart(m_dir / "Effects/ParticuleSystem/spark.part", 3, "spark.bmp");
+    KvTest::WriteFile(m_dir / "Effects/Textures/spark.tga",
+                      KvTest::MakeTga(KvTest::Picture::Pattern(4, 4, 1)));
     struct Case {
         const char *effect;
         const char *warning;  // nullptr: none
     };
     const Case cases[] = {
         {"points.part", nullptr},  // points need no texture
-        {"fire.part", nullptr},    // "fire.bmp" is looked up as Textures/fire.bmp
+        {"fire.part", nullptr},    // "fire.bmp" is the texture fire: Textures/fire.bmp
+        {"Effects/ParticuleSystem/spark.part", nullptr},  // spark.tga beside the effect
         {"escape.part", "is not a plain name"},
         {"none.part", "names no texture"},
+        {"ash.part", "cannot read the texture ash.bmp: no ash.bmp, ash.pcx, ash.tga, ash.ppm or ash.png in"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.effect);
@@ -337,6 +411,62 @@ TEST_F(PyrelabRender, TexturesComeFromTheDataFolderByPlainName)
         } else {
             EXPECT_EQ(run.err, "");
         }
+    }
+}
+
+
+// Whether `text` holds a byte a terminal acts on, line ends aside: C0, DEL,
+// and C1 controls, raw or in UTF-8.
+bool HoldsControlBytes(const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F || (b >= 0x80 && b <= 0x9F && i == 0))
+            return true;
+        const auto before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+        // A byte 0x80..0x9F is a C1 control raw, or after 0xC2 in UTF-8.
+        if (b >= 0x80 && b <= 0x9F && (before < 0x80 || before == 0xC2))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(PyrelabRender, NamesFromFilesReachTheTerminalEscaped)
+{
+    std::filesystem::create_directories(m_dir / "Data/Textures");
+    const std::string longName(100000, 'n');
+    const struct {
+        const char *what;
+        std::string effect;   // file name of the effect
+        std::string texture;  // its Texture value; empty: a damaged file; "-": none
+        std::string shown;    // what the message must hold
+    } cases[] = {
+        {"texture name with ESC and CR", "esc.part", "glow\x1b[2J\x1b]0;owned\x07\rfire",
+         "the texture glow\\x1b[2J\\x1b]0;owned\\x07\\rfire: no glow\\x1b[2J"},
+        {"texture name that leaves the folder", "leave.part", "../\x1b[31mred\x9b" "2J",
+         "\"../\\x1b[31mred\\x9b2J\""},
+        // The texture's path is cut: its folder, then the first of the name.
+        {"100 KB texture name", "long.part", longName, "nnnnnnnnnn\u2026 ("},
+        {"effect file name with ESC", "bad\x1b[2J\r.part", "", "bad\\x1b[2J\\r.part is not"},
+        {"missing effect file", "gone\x1b[2J.part", "-", "effect file gone\\x1b[2J.part: No such"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.texture.empty()) {
+            std::ofstream(m_dir / c.effect) << "<filetype>particulesystem<#filetype>\n";
+        } else if (c.texture != "-") {
+            WriteStartValuesPart(m_dir / c.effect, 3, c.texture);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = Run({c.effect, "--ticks", "2", "--size", "16x16", "--data",
+                                    m_dir / "Data", "--out", "x.png"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        const bool refused = c.texture.empty() || c.texture == "-";
+        EXPECT_EQ(run.exitCode, refused ? 1 : 0) << run.err;
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+        EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err;
+        EXPECT_FALSE(HoldsControlBytes(run.out)) << run.out;
+        EXPECT_LT(run.err.size(), 2000u);
     }
 }
 

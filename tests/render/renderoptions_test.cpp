@@ -107,6 +107,10 @@ TEST(ParseRenderOptions, GoodLines)
         // --help wins, even over mistakes.
         {{"--bogus", "--help"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
+        // --version too, after --help.
+        {{"--bogus", "--version"}, [](const RenderOptions &o) { EXPECT_TRUE(o.version); }},
+        {{"--version", "--help"},
+         [](const RenderOptions &o) { EXPECT_TRUE(o.help); EXPECT_FALSE(o.version); }},
     };
     for (const GoodLine &line : lines) {
         std::string joined;
@@ -191,10 +195,12 @@ TEST(ParseRenderOptions, BadLinesSayWhatIsWrong)
 TEST(RenderHelpText, ReadsLikeAManualPage)
 {
     const std::string help = Korvane::RenderHelpText();
-    for (const char *part : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
-                             "EXAMPLES", "--ticks", "--size", "--out", "--sheet", "--every",
-                             "--seed", "--distance", "--rot-x", "--rot-y", "--grid", "--bench",
-                             "--data", "--max-memory", "--help"})
+    // The headings help2man makes the manual page's sections of.
+    EXPECT_EQ(help.rfind("Usage: pyrelab-render ", 0), 0u);
+    for (const char *part : {"\nOptions:\n", "\nExit status:\n", "\nEnvironment:\n",
+                             "\nExamples:\n", "KORVANE_DATA", "--ticks", "--size", "--out",
+                             "--sheet", "--every", "--seed", "--distance", "--rot-x", "--rot-y",
+                             "--grid", "--bench", "--data", "--max-memory", "--help", "--version"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     // Fits an 80-column terminal.
     size_t start = 0;

@@ -1,10 +1,13 @@
-// Image fixtures: writers for the four formats, written straight from the
+// Image fixtures: writers for the five formats, written straight from the
 // formats' layouts so that the readers are checked against files they did
-// not make themselves.
+// not make themselves (PNG's image data in stored deflate blocks, so that no
+// compressor is involved).
 #include "imagefixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -259,6 +262,181 @@ ByteVector MakePpm(const std::string &header, const ByteVector &pixels)
 {
     ByteVector out(header.begin(), header.end());
     out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+namespace {
+
+void Put32Big(ByteVector &out, std::uint32_t value)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t Crc32(const std::uint8_t *bytes, size_t count)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks: the format's
+// simplest valid form, written here so that no compressor is needed.
+ByteVector ZlibStored(const ByteVector &raw)
+{
+    ByteVector out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(raw.size() - at, 65535);
+        out.push_back(at + n == raw.size() ? 1 : 0);  // last block flag, type 0
+        Put16(out, static_cast<unsigned>(n));
+        Put16(out, static_cast<unsigned>(~n & 0xFFFF));
+        out.insert(out.end(), raw.begin() + at, raw.begin() + at + n);
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    Put32Big(out, b << 16 | a);
+    return out;
+}
+
+// The picture's distinct colours in order of appearance, and each pixel's index.
+struct PngPalette {
+    std::vector<std::array<std::uint8_t, 4>> colours;
+    ByteVector indices;
+};
+
+PngPalette PaletteOf(const Picture &picture)
+{
+    PngPalette palette;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const std::array<std::uint8_t, 4> colour = {picture.rgba[i], picture.rgba[i + 1],
+                                                    picture.rgba[i + 2], picture.rgba[i + 3]};
+        auto found = std::find(palette.colours.begin(), palette.colours.end(), colour);
+        if (found == palette.colours.end()) {
+            palette.colours.push_back(colour);
+            found = palette.colours.end() - 1;
+        }
+        palette.indices.push_back(static_cast<std::uint8_t>(found - palette.colours.begin()));
+    }
+    EXPECT_LE(palette.colours.size(), 256u) << "too many colours for a palette";
+    return palette;
+}
+
+}  // namespace
+
+ByteVector PngChunk(const char *type, const ByteVector &data)
+{
+    ByteVector out;
+    Put32Big(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Put32Big(out, Crc32(out.data() + 4, out.size() - 4));
+    return out;
+}
+
+ByteVector MakePng(const Picture &picture, const PngOptions &options)
+{
+    const PngPalette palette = PaletteOf(picture);
+    // One pixel's samples, each one byte, or two (most significant first) at 16 bits.
+    auto samples = [&](int x, int y, ByteVector &out) {
+        const size_t pixel = static_cast<size_t>(y) * picture.width + x;
+        const std::uint8_t *p = &picture.rgba[pixel * 4];
+        ByteVector s;
+        switch (options.kind) {
+        case PngKind::Grey: s = {p[0]}; break;
+        case PngKind::GreyAlpha: s = {p[0], p[3]}; break;
+        case PngKind::Rgb: s = {p[0], p[1], p[2]}; break;
+        case PngKind::Rgba: s = {p[0], p[1], p[2], p[3]}; break;
+        case PngKind::Palette: s = {palette.indices[pixel]}; break;
+        }
+        for (std::uint8_t v : s) {
+            out.push_back(v);
+            if (options.bitDepth == 16)
+                out.push_back(v);
+        }
+    };
+    // Rows with filter type 0, whole or as the seven Adam7 passes.
+    ByteVector raw;
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes =
+        options.interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                           : std::vector<Pass>{{0, 0, 1, 1}};
+    for (const Pass &pass : passes) {
+        if (pass.x0 >= picture.width)
+            continue;  // an empty pass has no rows at all
+        for (int y = pass.y0; y < picture.height; y += pass.dy) {
+            raw.push_back(0);
+            for (int x = pass.x0; x < picture.width; x += pass.dx)
+                samples(x, y, raw);
+        }
+    }
+
+    static const std::uint8_t colourTypes[] = {0, 4, 2, 6, 3};
+    ByteVector header;
+    Put32Big(header, static_cast<std::uint32_t>(picture.width));
+    Put32Big(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {static_cast<std::uint8_t>(options.bitDepth),
+                                 colourTypes[static_cast<int>(options.kind)], 0, 0,
+                                 static_cast<std::uint8_t>(options.interlaced ? 1 : 0)});
+    ByteVector out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto append = [&out](const ByteVector &chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); };
+    append(PngChunk("IHDR", header));
+    if (options.kind == PngKind::Palette) {
+        ByteVector rgb, alpha;
+        for (const auto &c : palette.colours) {
+            rgb.insert(rgb.end(), {c[0], c[1], c[2]});
+            alpha.push_back(c[3]);
+        }
+        append(PngChunk("PLTE", rgb));
+        if (options.transparency)
+            append(PngChunk("tRNS", alpha));
+    } else if (options.kind == PngKind::Rgb && options.transparency) {
+        ByteVector key;
+        for (int i = 0; i < 3; ++i)
+            key.insert(key.end(), {static_cast<std::uint8_t>(options.bitDepth == 16 ? picture.rgba[i] : 0),
+                                   picture.rgba[i]});
+        append(PngChunk("tRNS", key));
+    }
+    const ByteVector stream = ZlibStored(raw);
+    const int parts = std::max(1, options.idatChunks);
+    for (int i = 0; i < parts; ++i) {
+        const size_t from = stream.size() * i / parts, to = stream.size() * (i + 1) / parts;
+        append(PngChunk("IDAT", ByteVector(stream.begin() + from, stream.begin() + to)));
+    }
+    append(PngChunk("IEND", {}));
+    return out;
+}
+
+ByteVector ExpectedPng(const Picture &picture, const PngOptions &options)
+{
+    const bool alpha = options.kind == PngKind::GreyAlpha || options.kind == PngKind::Rgba ||
+                       (options.transparency &&
+                        (options.kind == PngKind::Palette || options.kind == PngKind::Rgb));
+    ByteVector out;
+    for (int r = picture.height - 1; r >= 0; --r) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t *p = &picture.rgba[(static_cast<size_t>(r) * picture.width + x) * 4];
+            const bool grey = options.kind == PngKind::Grey || options.kind == PngKind::GreyAlpha;
+            out.insert(out.end(), {p[0], grey ? p[0] : p[1], grey ? p[0] : p[2]});
+            if (!alpha)
+                continue;
+            if (options.kind == PngKind::Rgb)  // the first pixel's colour is transparent
+                out.push_back(std::equal(p, p + 3, picture.rgba.data()) ? 0 : 255);
+            else
+                out.push_back(p[3]);
+        }
+    }
     return out;
 }
 

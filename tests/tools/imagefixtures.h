@@ -1,5 +1,5 @@
-// Small image files made by the tests: one picture written as BMP, TGA, PCX
-// or PPM with the layout options the readers must cope with, and the bytes
+// Small image files made by the tests: one picture written as BMP, TGA, PCX,
+// PPM or PNG with the layout options the readers must cope with, and the bytes
 // each reader is expected to leave in the loader's `data`.
 #pragma once
 
@@ -76,6 +76,27 @@ ByteVector MakePcx(const IndexedPicture &picture, const PcxOptions &options = {}
 
 // A binary PPM: `header` (for example "P6\n4 4\n255\n") followed by `pixels`.
 ByteVector MakePpm(const std::string &header, const ByteVector &pixels);
+
+// The colour types of PNG that the fixtures write.
+enum class PngKind { Grey, GreyAlpha, Rgb, Rgba, Palette };
+
+struct PngOptions {
+    PngKind kind = PngKind::Rgba;
+    int bitDepth = 8;              // 8, or 16 (not for palettes)
+    bool interlaced = false;       // Adam7
+    bool transparency = false;     // tRNS: palette alphas, or for Rgb one transparent colour
+    int idatChunks = 1;            // the compressed stream split over this many IDAT chunks
+};
+// A PNG of the picture: grey kinds take the red channel as grey; a palette
+// holds the picture's distinct colours (at most 256). 16-bit samples are the
+// 8-bit ones times 257. With `transparency`, an Rgb picture's first pixel
+// colour is the transparent one.
+ByteVector MakePng(const Picture &picture, const PngOptions &options = {});
+// What LoadPNG leaves in `data` for that file: RGB, or RGBA for the kinds
+// with alpha (tRNS included), bottom row first.
+ByteVector ExpectedPng(const Picture &picture, const PngOptions &options = {});
+// A PNG chunk: length, type, data and CRC; for building damaged files.
+ByteVector PngChunk(const char *type, const ByteVector &data);
 
 // Writes bytes to a file, making its folder; fails the test when it cannot.
 void WriteFile(const std::string &path, const ByteVector &bytes);

@@ -11,65 +11,19 @@
 #include "capture.h"
 #include "imagefixtures.h"
 #include "kvexception.h"
+#include "loadertest.h"
 #include "tools/kvcimageloader.h"
 
 using KvTest::ByteVector;
 using KvTest::IndexedPicture;
 using KvTest::Picture;
 
-namespace {
-
-// A folder of its own for each test, under the test's working directory.
-std::string TestDir()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string dir = std::string("images/") + info->test_suite_name() + "_" + info->name();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-ByteVector DataOf(const KvCImageLoader &loader, size_t bytes)
-{
-    if (!loader.data)
-        return {};
-    return ByteVector(loader.data.get(), loader.data.get() + bytes);
-}
-
-// A loader that has refused a file holds no image at all.
-void ExpectEmpty(const KvCImageLoader &loader)
-{
-    EXPECT_EQ(loader.data, nullptr);
-    EXPECT_EQ(loader.palette, nullptr);
-    EXPECT_EQ(loader.width, 0);
-    EXPECT_EQ(loader.height, 0);
-    EXPECT_EQ(loader.scaledWidth, 0);
-    EXPECT_EQ(loader.scaledHeight, 0);
-}
-
-void SetU16(ByteVector &bytes, size_t at, unsigned value)
-{
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void SetU32(ByteVector &bytes, size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// The module lines of the call-stack reports in captured output, in order.
-std::vector<std::string> ReportedModules(const std::string &text)
-{
-    std::vector<std::string> modules;
-    for (const std::string &line : KvTest::SplitLines(text))
-        if (line.rfind("* Module : ", 0) == 0)
-            modules.push_back(line.substr(11));
-    return modules;
-}
-
-}  // namespace
+using KvTest::DataOf;
+using KvTest::ExpectEmpty;
+using KvTest::ReportedModules;
+using KvTest::SetU16;
+using KvTest::SetU32;
+using KvTest::TestDir;
 
 // ---------------------------------------------------------------- kinds
 
@@ -87,6 +41,7 @@ TEST(KvCImageLoader, TextureTypeValuesAreTheStoredOnes)
     EXPECT_EQ(TEXTURE_PCX, 2);
     EXPECT_EQ(TEXTURE_PPM, 6);
     EXPECT_EQ(TEXTURE_UNKNOWN, 7);
+    EXPECT_EQ(TEXTURE_PNG, 8);
     EXPECT_EQ(sizeof(TextureType), 4u);
 }
 
@@ -100,10 +55,13 @@ TEST(KvCImageLoader, FindTextureTypeByExtension)
         {"pics/wood.tga", TEXTURE_TGA},
         {"pics/wood.pcx", TEXTURE_PCX},
         {"pics/wood.ppm", TEXTURE_PPM},
+        {"pics/wood.png", TEXTURE_PNG},
         {"wood.bmp", TEXTURE_BMP},
         {"a.tga.bmp", TEXTURE_BMP},      // the first ".bmp" ends the name
         {"a.bmp.bmp", TEXTURE_UNKNOWN},  // the first ".bmp" does not
         {"pics/wood.BMP", TEXTURE_UNKNOWN},
+        {"pics/wood.PNG", TEXTURE_UNKNOWN},
+        {"a.png.bmp", TEXTURE_BMP},
         {"pics/wood.jpg", TEXTURE_UNKNOWN},
         {"wood.bmpx", TEXTURE_UNKNOWN},
         {"a.b", TEXTURE_UNKNOWN},
@@ -123,10 +81,11 @@ TEST(KvCImageLoader, FindTextureTypeProbesInItsOwnOrder)
         std::vector<const char *> present;
         TextureType type;
     } cases[] = {
-        {{".bmp", ".pcx", ".tga", ".ppm"}, TEXTURE_BMP},
-        {{".pcx", ".tga", ".ppm"}, TEXTURE_PCX},
-        {{".tga", ".ppm"}, TEXTURE_TGA},
-        {{".ppm"}, TEXTURE_PPM},
+        {{".bmp", ".pcx", ".tga", ".ppm", ".png"}, TEXTURE_BMP},
+        {{".pcx", ".tga", ".ppm", ".png"}, TEXTURE_PCX},
+        {{".tga", ".ppm", ".png"}, TEXTURE_TGA},
+        {{".ppm", ".png"}, TEXTURE_PPM},
+        {{".png"}, TEXTURE_PNG},  // PNG comes last
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -177,6 +136,7 @@ TEST(KvCImageLoader, LoadImageRunsTheReaderOfTheKind)
     const IndexedPicture indexed = IndexedPicture::Pattern(4, 2, 7);
     KvTest::WriteFile(dir + "/c.pcx", KvTest::MakePcx(indexed));
     KvTest::WriteFile(dir + "/d.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()));
+    KvTest::WriteFile(dir + "/e.png", KvTest::MakePng(picture, {.kind = KvTest::PngKind::Rgb}));
 
     const struct {
         const char *name;
@@ -187,6 +147,7 @@ TEST(KvCImageLoader, LoadImageRunsTheReaderOfTheKind)
         {"b", TEXTURE_TGA, picture.Rgb()},
         {"c", TEXTURE_PCX, indexed.Rgba()},
         {"d", TEXTURE_PPM, picture.Rgb()},
+        {"e", TEXTURE_PNG, picture.Rgb(true)},
     };
     for (const auto &c : cases) {
         KvCImageLoader loader;
@@ -377,20 +338,6 @@ TEST(KvCImageLoader, LoadBMPRefusesDamagedFilesWithAMessage)
     }
 }
 
-TEST(KvCImageLoader, LoadBMPOfAMissingFileThrowsAfterItsMessage)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadBMP((dir + "/missing.bmp").c_str()), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], "KvCImageLoader::LoadBMP ==>File Not Found : " + dir + "/missing.bmp");
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              std::vector<std::string>{"bool KvCImageLoader::LoadBMP(const char *strFileName)"});
-    EXPECT_THROW(loader.LoadBMP(static_cast<const char *>(nullptr)), KvCExpNullPointer);
-}
-
 // ---------------------------------------------------------------- TGA
 
 TEST(KvCImageLoader, LoadTGAReadsEachDepthPlainAndRunLength)
@@ -538,19 +485,6 @@ TEST(KvCImageLoader, LoadTGARefusesDamagedFiles)
         EXPECT_EQ(capture.Text(), message);
         ExpectEmpty(loader);
     }
-}
-
-TEST(KvCImageLoader, LoadTGAOfAMissingFileNamesItAndThrows)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadTGA(dir + "/missing"), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], dir + "/missing.tga");
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              std::vector<std::string>{"bool KvCImageLoader::LoadTGA(std::string strFileName)"});
 }
 
 // ---------------------------------------------------------------- PCX
@@ -731,21 +665,6 @@ TEST(KvCImageLoader, LoadPCXRefusesDamagedFiles)
     }
 }
 
-TEST(KvCImageLoader, LoadPCXOfAMissingFileThrowsFileNotFound)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadPCX(dir + "/missing"), KvCExpFileNotFound);
-    // No message of its own: only the reports of both guarded functions.
-    EXPECT_EQ(KvTest::SplitLines(capture.Text()).size(), 14u);
-    EXPECT_EQ(ReportedModules(capture.Text()),
-              (std::vector<std::string>{
-                  "std::unique_ptr<unsigned char[]> KvCImageLoader::LoadPCXFile(std::string "
-                  "filename, PCXHEADER *pcxHeader)",
-                  "bool KvCImageLoader::LoadPCX(std::string strFileName)"}));
-}
-
 // ---------------------------------------------------------------- PPM
 
 TEST(KvCImageLoader, LoadPPMReadsEachHeaderLayout)
@@ -851,19 +770,10 @@ TEST(KvCImageLoader, LoadPPMRefusesDamagedFiles)
     }
 }
 
-TEST(KvCImageLoader, LoadPPMOfAMissingFileNamesItAndThrows)
-{
-    const std::string dir = TestDir();
-    KvCImageLoader loader;
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(loader.LoadPPM(dir + "/missing"), KvCExpFileNotFound);
-    const auto lines = KvTest::SplitLines(capture.Text());
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], dir + "/missing.ppm");
-}
-
 // ---------------------------------------------------------------- fuzz seeds
 
+// Seeds named "damaged..." are there to start the fuzzer from broken files:
+// their reader must refuse them, quietly failing, not throwing.
 TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
 {
     const struct {
@@ -874,15 +784,18 @@ TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
         {"fuzz_image_tga", [](KvCImageLoader &l, const std::string &n) { return l.LoadTGA(n); }},
         {"fuzz_image_pcx", [](KvCImageLoader &l, const std::string &n) { return l.LoadPCX(n); }},
         {"fuzz_image_ppm", [](KvCImageLoader &l, const std::string &n) { return l.LoadPPM(n); }},
+        {"fuzz_image_png", [](KvCImageLoader &l, const std::string &n) { return l.LoadPNG(n); }},
     };
     for (const auto &t : targets) {
         int seeds = 0;
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KORVANE_FUZZ_CORPUS) + "/" + t.target)) {
+            const bool damaged = entry.path().filename().string().rfind("damaged", 0) == 0;
             KvCImageLoader loader;
-            EXPECT_TRUE(t.load(loader, entry.path().parent_path() / entry.path().stem()))
+            KvTest::CoutCapture quiet;
+            EXPECT_EQ(t.load(loader, entry.path().parent_path() / entry.path().stem()), !damaged)
                 << entry.path();
-            ++seeds;
+            seeds += damaged ? 0 : 1;
         }
         EXPECT_GE(seeds, 3) << t.target;
     }

@@ -1,0 +1,109 @@
+// CGlView: the editor's live preview scene. It owns the edited particle
+// system and renders it with a reference grid and a grey floor square on
+// whatever OpenGL context is current. It holds no toolkit types, so the
+// editor's OpenGL widget and the headless renderer drive the very same code;
+// creating the context and presenting the frame belong to the host.
+#pragma once
+
+#include <string>
+
+#include "object/kvcsystemeparticule.h"
+
+// The drawable a host should ask for before the view draws into it.
+struct CGlPixelFormat {
+    bool doubleBuffer = true;
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+    bool compatibilityProfile = true;  // glBegin/glEnd, display lists, attribute stacks
+};
+
+class CGlView {
+public:
+    CGlView();
+    virtual ~CGlView() = default;
+
+    CGlView(const CGlView &) = delete;
+    CGlView &operator=(const CGlView &) = delete;
+
+    // The texture the scene starts with, by name, and the folder where
+    // textures are found when nothing else says (relative to the working
+    // directory).
+    static constexpr const char *StartTextureName = "twirl";
+    static constexpr const char *DefaultTextureFolder = "../Data/Textures";
+    // The file of the start texture by the engine's rule (texturefile.h);
+    // "../Data/Textures/twirl.bmp" when there is none, so a failure names it.
+    static std::string StartTextureFile();
+
+    // The surface the host must create: double-buffered RGBA with 8 alpha
+    // bits, a depth buffer, 8 stencil bits, compatibility profile.
+    static CGlPixelFormat SetupPixelFormat();
+
+    // Sets up the current context: GL state, the grid list, the start
+    // texture (StartTextureFile). Answers 1, or -1 (and sets LastError) when
+    // no usable context is current; the view shows nothing itself, its host
+    // reports the failure.
+    int InitScene();
+    // The fixed OpenGL state the scene draws with: smooth shading, a black
+    // clear colour, depth test (less or equal), back faces culled. Lighting,
+    // blending and texturing are the drawing code's business.
+    static void SetupGlState();
+    // Viewport and perspective projection for a width x height drawable.
+    void ResizeScene(int width, int height);
+    // Renders one frame and advances the particle system by one tick. The
+    // host presents the frame (swaps buffers). Always answers 1.
+    int DrawScene();
+    // The start of every frame: clears it and sets the camera, with lighting
+    // and texturing off.
+    void BeginFrame();
+    // Uploads an image file as the particle texture, read as its extension
+    // says (.tga, .pcx, .ppm; anything else as a 24-bit BMP) by the engine's
+    // image loader; on failure the previous texture stays. In every case the
+    // system's TextureId becomes m_nTexture.
+    bool LoadTexture(const std::string &path);
+
+    // The camera. Angles are degrees, kept within a turn either way (as
+    // fmod keeps them: -30 stays -30, 370 becomes 10); the distance is the
+    // scene's place along z and has no limits. The host redraws after a change.
+    float RotX() const { return m_fRotX; }
+    float RotY() const { return m_fRotY; }
+    float Distance() const { return m_fDistance; }
+    void SetRotX(double degrees);
+    void SetRotY(double degrees);
+    void SetDistance(float distance) { m_fDistance = distance; }
+    // Moves the scene one unit nearer the camera.
+    void ZoomIn();
+    // Moves the scene one unit farther away.
+    void ZoomOut();
+
+    // Outlines the emitter's shape in yellow under the current camera: a cross
+    // for the point, the box between the two points, the circle of the round
+    // shapes (the disc with its two diameters), always in front of the scene.
+    // DrawScene calls it after the particles when m_bShowEmitter is set.
+    void DrawEmitter();
+    // Writes live particles / limit and m_fFramesPerSecond in the top left
+    // corner on a dim panel. DrawScene calls it last when m_bShowOverlay is
+    // set. Without a display (no bitmap fonts) only the panel is drawn.
+    void DrawOverlay();
+
+    // Why InitScene or LoadTexture failed last, empty otherwise.
+    const std::string &LastError() const { return m_strError; }
+
+    KvCSystemeParticule m_System;
+    unsigned int m_nTexture;
+    bool m_bShowGrid;
+    bool m_bShowEmitter = false;
+    bool m_bShowOverlay = false;
+    float m_fFramesPerSecond = 0.0f;  // fed by the host, shown by the overlay
+
+protected:
+    std::string m_strError;
+
+private:
+    float m_fDistance;
+    float m_fRotX;
+    float m_fRotY;
+};

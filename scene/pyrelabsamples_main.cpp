@@ -1,0 +1,50 @@
+// pyrelab-samples DATA: writes the sample effects (fire, smoke, snow,
+// fountain, spiral) as .part files into DATA/ParticuleSystem through the
+// engine's writer, and their texture into DATA/Textures/glow.bmp.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "object/kvparticulefile.h"
+#include "pyrelabsamples.h"
+
+int main(int argc, char *argv[])
+{
+    // A write beyond a file-size limit fails with a message, as in the tools.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DATA-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/ParticuleSystem";
+    int status = 0;
+    const std::string texture = std::string(argv[1]) + "/Textures/" + PyrelabGlowTextureName;
+    const std::string glow = PyrelabGlowBitmap();
+    std::ofstream out(texture, std::ios::binary | std::ios::trunc);
+    if (!out.write(glow.data(), static_cast<std::streamsize>(glow.size())) || !out.flush()) {
+        std::fprintf(stderr, "%s: cannot write\n", texture.c_str());
+        status = 1;
+    } else {
+        std::printf("%s\n", texture.c_str());
+    }
+    for (const CPyrelabSample &sample : PyrelabSamples()) {
+        try {
+            KvCSystemeParticule system;
+            ApplyPyrelabSample(sample, system);
+            const std::string path = folder + "/" + sample.pszFile;
+            std::string error;
+            if (!WriteParticuleSystem(system, path, &error)) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+                status = 1;
+                continue;
+            }
+            std::printf("%s\n", path.c_str());
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", sample.pszFile, e.what());
+            status = 1;
+        }
+    }
+    return status;
+}

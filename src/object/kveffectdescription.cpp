@@ -1,0 +1,77 @@
+// The effect description's table, made from its lists.
+#include "object/kveffectdescription.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+
+#include "object/kvcsystemeparticule.h"
+#include "object/kvparticulefile.h"
+
+int KvEffectWholeNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+namespace {
+
+using S = KvCSystemeParticule;
+using V = KvParticuleFileValues;
+
+void Store(int &field, double value) { field = KvEffectWholeNumber(value); }
+void Store(float &field, double value) { field = static_cast<float>(value); }
+
+// Whole numbers kept in a float: from 2147483584 up a float rounds to 2^31,
+// which an int cannot hold, so such values are kept just below.
+template <KvPartValueKind Written, typename T>
+void StoreInSystem(T &member, double value)
+{
+    Store(member, value);
+    if constexpr (Written == KvPartValueKind::Integer && std::is_floating_point_v<T>)
+        member = std::min(member, 2147483520.0f);
+}
+
+template <typename T>
+constexpr KvPartValueKind ReadAs = std::is_integral_v<T> ? KvPartValueKind::Integer
+                                                         : KvPartValueKind::Real;
+
+}  // namespace
+
+#define KV_EFFECT_ROW(key, written, readAs, member, place, standIn)                             \
+    KvEffectValue{#key,                                                                          \
+                  KvPartValueKind::written,                                                      \
+                  ReadAs<readAs>,                                                                \
+                  place,                                                                         \
+                  standIn,                                                                       \
+                  [](const S &s) -> double { return s.member; },                                 \
+                  [](S &s, double v) { StoreInSystem<KvPartValueKind::written>(s.member, v); },  \
+                  [](const V &f) -> double { return f.key; },                                    \
+                  [](V &f, double v) { Store(f.key, v); }},
+#define KV_REQUIRED_ROW(key, written, readAs, member, place) \
+    KV_EFFECT_ROW(key, written, readAs, member, place, nullptr)
+#define KV_OPTIONAL_ROW(key, written, readAs, member, standIn) \
+    KV_EFFECT_ROW(key, written, readAs, member, 0, #standIn)
+
+const std::array<KvEffectValue, KvEffectDescription::Count> KvEffectDescription::Values = {
+    KV_EFFECT_VALUES(KV_REQUIRED_ROW) KV_EFFECT_OPTIONAL_VALUES(KV_OPTIONAL_ROW)};
+
+#undef KV_OPTIONAL_ROW
+#undef KV_REQUIRED_ROW
+#undef KV_EFFECT_ROW
+
+const KvEffectValue *KvEffectDescription::Find(std::string_view key)
+{
+    for (const KvEffectValue &value : Values) {
+        if (key == value.Key)
+            return &value;
+    }
+    return nullptr;
+}

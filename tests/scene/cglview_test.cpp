@@ -1,0 +1,630 @@
+// CGlView, the preview scene, drawn in the shared headless context: the state
+// InitScene sets, the projection, what a frame draws (floor, particles, grid,
+// emitter outline, overlay) and the texture it uploads.
+#include <EGL/egl.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "cglview.h"
+#include "glcapture.h"
+#include "headlessgl.h"
+#include "imagefixtures.h"
+#include "math/kvgldraw.h"
+#include "object/kvcrandom.h"
+#include "pyrelabrows.h"
+#include "scratch.h"
+#include "tools/kvcimageloader.h"
+
+using KvTest::FeedbackPrimitive;
+
+namespace {
+
+TEST(CGlView, AsksForADoubleBufferedRgbaSurfaceWithDepthAndStencil)
+{
+    const CGlPixelFormat format = CGlView::SetupPixelFormat();
+    EXPECT_TRUE(format.doubleBuffer);
+    EXPECT_EQ(format.redBits, 8);
+    EXPECT_EQ(format.greenBits, 8);
+    EXPECT_EQ(format.blueBits, 8);
+    EXPECT_EQ(format.alphaBits, 8);
+    EXPECT_GE(format.depthBits, 16);
+    EXPECT_EQ(format.stencilBits, 8);
+    EXPECT_TRUE(format.compatibilityProfile);
+}
+
+TEST(CGlView, ZoomHasNoLimits)
+{
+    CGlView view;
+    for (int i = 0; i < 11; ++i)
+        view.ZoomIn();
+    EXPECT_FLOAT_EQ(view.Distance(), 1.0f);
+    for (int i = 0; i < 111; ++i)
+        view.ZoomOut();
+    EXPECT_FLOAT_EQ(view.Distance(), -110.0f);
+}
+
+class CGlViewTest : public KvTest::GlTest {
+protected:
+    void TearDown() override
+    {
+        for (unsigned int texture : m_textures)
+            glDeleteTextures(1, &texture);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDepthFunc(GL_LESS);
+        KvTest::GlTest::TearDown();
+    }
+
+    // InitScene where "../Data/Textures/twirl.bmp" does not exist; the image
+    // loader's message about the missing file is kept off the test's output.
+    void InitWithoutTexture(CGlView &view)
+    {
+        KvTest::ScratchDir empty;
+        KvTest::ScopedCwd cwd(empty.Path());
+        KvTest::CoutCapture quiet;
+        ASSERT_EQ(view.InitScene(), 1);
+    }
+
+    // A view of the editor's start values at the preview's size, seeded.
+    void InitEditorView(CGlView &view, unsigned int seed)
+    {
+        ApplyEditorStartValues(view.m_System);
+        InitWithoutTexture(view);
+        view.ResizeScene(Size, Size);
+        KvCRandom::Seed(seed);
+    }
+
+    // Deleted after the test, so the shared context does not fill up.
+    void Track(const CGlView &view)
+    {
+        if (view.m_nTexture != 0)
+            m_textures.push_back(view.m_nTexture);
+    }
+
+    // A 24-bit BMP of the picture in the scratch folder.
+    std::string WriteBmp(const std::string &name, const KvTest::Picture &picture)
+    {
+        const std::string path = m_scratch / name;
+        KvTest::WriteFile(path, KvTest::MakeBmp(picture));
+        return path;
+    }
+
+    // The bytes of level 0 of the bound texture in rows as uploaded (for a
+    // bitmap, bottom row first), RGB or RGBA.
+    static std::vector<unsigned char> BoundTexture(GLenum format)
+    {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        std::vector<unsigned char> bytes(static_cast<size_t>(width) * height *
+                                         (format == GL_RGBA ? 4 : 3));
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, bytes.data());
+        glPopClientAttrib();
+        return bytes;
+    }
+    static std::vector<unsigned char> BoundTextureRgb() { return BoundTexture(GL_RGB); }
+
+    static bool IsFloorGrey(const KvTest::FeedbackVertex &v)
+    {
+        return std::fabs(v.r - 0.2f) < 1e-3f && std::fabs(v.g - 0.2f) < 1e-3f &&
+               std::fabs(v.b - 0.2f) < 1e-3f;
+    }
+
+    static size_t CountFloorPolygons(const std::vector<FeedbackPrimitive> &primitives)
+    {
+        size_t n = 0;
+        for (const FeedbackPrimitive &p : primitives)
+            n += p.kind == FeedbackPrimitive::Polygon && !p.vertices.empty() &&
+                 IsFloorGrey(p.vertices[0]);
+        return n;
+    }
+
+    static size_t CountLines(const std::vector<FeedbackPrimitive> &primitives)
+    {
+        return KvTest::CountKind(primitives, FeedbackPrimitive::Line) +
+               KvTest::CountKind(primitives, FeedbackPrimitive::LineReset);
+    }
+
+    KvTest::ScratchDir m_scratch;
+    std::vector<unsigned int> m_textures;
+};
+
+TEST_F(CGlViewTest, InitSceneSetsThePreviewState)
+{
+    // Lighting and blending are not InitScene's business: they stay as they were.
+    glEnable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    CGlView view;
+    InitWithoutTexture(view);
+
+    GLint shade = 0, depthFunc = 0, cullFace = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLfloat clearDepth = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_EQ(shade, GL_SMOOTH);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FLOAT_EQ(clear[0], 0.0f);
+    EXPECT_FLOAT_EQ(clear[1], 0.0f);
+    EXPECT_FLOAT_EQ(clear[2], 0.0f);
+    EXPECT_FLOAT_EQ(clear[3], 0.5f);
+    EXPECT_FLOAT_EQ(clearDepth, 1.0f);
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(GridDisplayList)));
+}
+
+TEST_F(CGlViewTest, InitSceneUploadsTwirlFromBesideTheWorkingDirectory)
+{
+    KvTest::CopyFile(KvTest::TwirlPath(), m_scratch / "Data/Textures/twirl.bmp");
+    const std::string work = m_scratch / "work";
+    KvTest::CopyFile(KvTest::TwirlPath(), work + "/unused.bmp");  // makes the folder
+    KvCImageLoader twirl;
+    ASSERT_TRUE(twirl.LoadBMP(KvTest::TwirlPath().c_str()));
+
+    CGlView view;
+    {
+        KvTest::ScopedCwd cwd(work);
+        ASSERT_EQ(view.InitScene(), 1);
+    }
+    Track(view);
+    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    ASSERT_NE(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_TRUE(glIsTexture(view.m_nTexture));
+    GLint bound = 0, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(view.m_nTexture));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, twirl.width);
+    EXPECT_EQ(height, twirl.height);
+    EXPECT_TRUE(view.LastError().empty());
+}
+
+TEST_F(CGlViewTest, InitSceneWithoutTwirlStillNamesIt)
+{
+    CGlView view;
+    InitWithoutTexture(view);
+    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_NE(view.LastError().find("twirl.bmp"), std::string::npos) << view.LastError();
+}
+
+TEST_F(CGlViewTest, InitSceneWithoutACurrentContextFails)
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    CGlView view;
+    const int result = view.InitScene();
+    ASSERT_TRUE(Context().MakeCurrent()) << Context().Error();
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(view.LastError().empty());
+    // Nothing else was set up: no texture, no name.
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.GetTextureName(), "");
+}
+
+struct ResizeCase {
+    int width, height;
+    int viewportHeight;
+    double aspect;
+};
+
+class CGlViewResize : public CGlViewTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(CGlViewResize, SetsViewportAndPerspective)
+{
+    const ResizeCase c = GetParam();
+    CGlView view;
+    glMatrixMode(GL_PROJECTION);  // ResizeScene must leave the model-view selected
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    view.ResizeScene(c.width, c.height);
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], c.width);
+    EXPECT_EQ(viewport[3], c.viewportHeight);
+
+    GLfloat p[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);  // field of view 45 degrees
+    const double nearPlane = 0.1, farPlane = 100.0;
+    EXPECT_NEAR(p[5], f, 1e-5);
+    EXPECT_NEAR(p[5] / p[0], c.aspect, c.aspect * 1e-5);
+    EXPECT_NEAR(p[10], (farPlane + nearPlane) / (nearPlane - farPlane), 1e-5);
+    EXPECT_NEAR(p[14], 2.0 * farPlane * nearPlane / (nearPlane - farPlane), 1e-5);
+    EXPECT_FLOAT_EQ(p[11], -1.0f);
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat m[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << "model-view element " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CGlViewResize,
+                         ::testing::Values(ResizeCase{640, 0, 1, 640.0},
+                                           ResizeCase{64, 64, 64, 1.0},
+                                           ResizeCase{100, 50, 50, 2.0},
+                                           ResizeCase{50, 100, 100, 0.5}));
+
+TEST_F(CGlViewTest, FrameWithoutGridIsFloorAndParticlesOnly)
+{
+    CGlView view;
+    InitEditorView(view, 3);
+    view.DrawScene();  // the first tick emits; its particles are drawn by the next
+    const size_t live = view.m_System.GetParticles().size();
+    ASSERT_EQ(live, 10u);
+
+    int result = 0;
+    const auto frame = KvTest::CaptureFeedback([&] { result = view.DrawScene(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(CountLines(frame), 0u);
+    EXPECT_EQ(KvTest::CountKind(frame, FeedbackPrimitive::Point), 0u);
+    const size_t polygons = KvTest::CountKind(frame, FeedbackPrimitive::Polygon);
+    const size_t floor = CountFloorPolygons(frame);
+    // The quad comes back as triangles, more of them where the frame's edges clip it.
+    EXPECT_GE(floor, 2u);
+    EXPECT_EQ(polygons - floor, 2 * live) << "each particle is one billboard quad";
+    Track(view);
+}
+
+TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
+{
+    CGlView view;
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
+    // A projection that sees the whole grid, so no segment is clipped away.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-300.0, 300.0, -300.0, 300.0, -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+
+    EXPECT_EQ(CountLines(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 0u);
+    view.m_bShowGrid = true;
+    const auto withGrid = KvTest::CaptureFeedback([&] { view.DrawScene(); });
+    EXPECT_EQ(CountLines(withGrid), 606u);
+    size_t red = 0, green = 0, blue = 0;
+    for (const FeedbackPrimitive &p : withGrid) {
+        if (p.kind != FeedbackPrimitive::Line && p.kind != FeedbackPrimitive::LineReset)
+            continue;
+        const KvTest::FeedbackVertex &v = p.vertices[0];
+        red += v.r == 1.0f && v.g == 0.0f && v.b == 0.0f;
+        green += v.r == 0.0f && v.g == 1.0f && v.b == 0.0f;
+        blue += v.r == 0.0f && v.g == 0.0f && v.b == 1.0f;
+    }
+    EXPECT_EQ(red, 202u);
+    EXPECT_EQ(green, 202u);
+    EXPECT_EQ(blue, 202u);
+    EXPECT_EQ(CountFloorPolygons(withGrid), 2u);
+    // The grid's list switches lighting on at its end; the frame switches it off again.
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+
+    view.m_bShowGrid = false;
+    EXPECT_EQ(CountLines(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 0u);
+}
+
+TEST_F(CGlViewTest, FloorIsCulledFromBelow)
+{
+    CGlView view;
+    InitEditorView(view, 1);
+    view.m_System.SetEmissionRate(0);  // the floor alone
+
+    // From above: the floor covers the middle of the frame in grey.
+    EXPECT_GE(CountFloorPolygons(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 2u);
+    view.DrawScene();
+    const std::array<int, 4> above = KvTest::ReadPixels().At(Size / 2, Size / 2);
+    EXPECT_NEAR(above[0], 51, 1);
+    EXPECT_NEAR(above[1], 51, 1);
+    EXPECT_NEAR(above[2], 51, 1);
+
+    view.SetRotX(-45.0f);
+    const auto below = KvTest::CaptureFeedback([&] { view.DrawScene(); });
+    EXPECT_EQ(KvTest::CountKind(below, FeedbackPrimitive::Polygon), 0u);
+    view.DrawScene();
+    const std::array<int, 4> centre = KvTest::ReadPixels().At(Size / 2, Size / 2);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(CGlViewTest, LoadTextureUploadsTheBitmap)
+{
+    const KvTest::Picture picture = KvTest::Picture::Pattern(4, 2, 11);
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("a.bmp", picture)));
+    Track(view);
+    ASSERT_NE(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    GLint bound = 0, minFilter = 0, magFilter = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(view.m_nTexture));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+    EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+}
+
+TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
+{
+    // What the engine's loader reads from each kind of file is what goes to
+    // the card; names are found by the engine's rule, so any kind can come.
+    const KvTest::Picture picture = KvTest::Picture::Pattern(4, 2, 7);
+    const KvTest::IndexedPicture indexed = KvTest::IndexedPicture::Pattern(4, 4, 3);
+    KvTest::TgaOptions withAlpha;
+    withAlpha.bits = 32;
+    const struct {
+        const char *file;
+        KvTest::ByteVector bytes;
+        GLenum format;
+        KvTest::ByteVector expected;
+    } cases[] = {
+        {"a.tga", KvTest::MakeTga(picture), GL_RGB, KvTest::ExpectedTga(picture, 24)},
+        {"b.tga", KvTest::MakeTga(picture, withAlpha), GL_RGBA, KvTest::ExpectedTga(picture, 32)},
+        {"c.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()), GL_RGB, picture.Rgb()},
+        {"d.pcx", KvTest::MakePcx(indexed), GL_RGBA, indexed.Rgba()},
+        {"e.bmp", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+        {"f.unknown", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        KvTest::WriteFile(m_scratch / c.file, c.bytes);
+        CGlView view;
+        ASSERT_TRUE(view.LoadTexture(m_scratch / c.file)) << view.LastError();
+        Track(view);
+        EXPECT_EQ(BoundTexture(c.format), c.expected);
+    }
+    // A file that is not what its extension says is refused like a broken bitmap.
+    KvTest::WriteFile(m_scratch / "g.tga", KvTest::MakeBmp(picture));
+    CGlView view;
+    KvTest::CoutCapture quiet;
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "g.tga"));
+    EXPECT_NE(view.LastError().find("g.tga"), std::string::npos) << view.LastError();
+}
+
+TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
+{
+    // 3, 5 and 7 pixels a row: 9, 15 and 21 bytes, tightly packed.
+    for (const int width : {3, 5, 7, 1}) {
+        SCOPED_TRACE(width);
+        const KvTest::Picture picture = KvTest::Picture::Pattern(width, 3, 5);
+        CGlView view;
+        ASSERT_TRUE(view.LoadTexture(WriteBmp("odd.bmp", picture)));
+        Track(view);
+        EXPECT_EQ(BoundTextureRgb(), picture.Rgb(/*bottomUp=*/true));
+        // The upload's own alignment is not left behind for other code.
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 4);
+    }
+}
+
+TEST_F(CGlViewTest, FailedLoadTextureKeepsTheEarlierTexture)
+{
+    const KvTest::Picture picture = KvTest::Picture::Pattern(2, 2, 3);
+    const std::string good = WriteBmp("good.bmp", picture);
+    KvTest::BmpOptions eightBit;
+    eightBit.bits = 8;
+    const std::string paletted = m_scratch / "paletted.bmp";
+    KvTest::WriteFile(paletted, KvTest::MakeBmp(picture, eightBit));
+    KvTest::ByteVector cut = KvTest::MakeBmp(KvTest::Picture::Pattern(16, 16, 1));
+    cut.resize(cut.size() / 2);
+    const std::string truncated = m_scratch / "truncated.bmp";
+    KvTest::WriteFile(truncated, cut);
+
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(good));
+    Track(view);
+    const unsigned int texture = view.m_nTexture;
+    for (const std::string &bad : {m_scratch / "missing.bmp", paletted, truncated}) {
+        SCOPED_TRACE(bad);
+        KvTest::CoutCapture quiet;
+        view.m_System.TextureId = 12345;  // set again from m_nTexture, whatever it was
+        EXPECT_FALSE(view.LoadTexture(bad));
+        EXPECT_EQ(view.m_nTexture, texture);
+        EXPECT_EQ(view.m_System.TextureId, static_cast<int>(texture));
+        EXPECT_TRUE(glIsTexture(texture));
+        EXPECT_NE(view.LastError().find(bad), std::string::npos) << view.LastError();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        EXPECT_EQ(BoundTextureRgb(), picture.Rgb(true));
+    }
+}
+
+TEST_F(CGlViewTest, FailedFirstLoadTextureLeavesNoTexture)
+{
+    CGlView view;
+    KvTest::CoutCapture quiet;
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "missing.bmp"));
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, 0);
+}
+
+TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
+{
+    CGlView view;
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("one.bmp", KvTest::Picture::Pattern(2, 2, 1))));
+    const unsigned int first = view.m_nTexture;
+    const KvTest::Picture second = KvTest::Picture::Pattern(8, 4, 2);
+    ASSERT_TRUE(view.LoadTexture(WriteBmp("two.bmp", second)));
+    Track(view);
+    EXPECT_FALSE(glIsTexture(first)) << "the view keeps one texture, not one per load";
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(BoundTextureRgb(), second.Rgb(true));
+    EXPECT_TRUE(view.LastError().empty());
+}
+
+}  // namespace
+
+// What the editor adds to the scene: the emitter's outline for every shape,
+// and the corner overlay.
+namespace {
+
+using KvTest::CaptureFeedback;
+using KvTest::FeedbackPrimitive;
+
+// Line segments drawn in the emitter's yellow.
+int YellowLines(const std::vector<FeedbackPrimitive> &primitives)
+{
+    int nLines = 0;
+    for (const FeedbackPrimitive &p : primitives) {
+        if ((p.kind == FeedbackPrimitive::Line || p.kind == FeedbackPrimitive::LineReset) &&
+            p.vertices.size() == 2 && p.vertices[0].r > 0.99f && p.vertices[0].g > 0.99f &&
+            p.vertices[0].b < 0.01f)
+            ++nLines;
+    }
+    return nLines;
+}
+
+class CGlViewEditorTest : public KvTest::GlTest {
+protected:
+    CGlView view;
+};
+
+} // namespace
+
+TEST_F(CGlViewEditorTest, EmitterOutlineHasTheShapeOfEachEmitter)
+{
+    struct Case {
+        int nType;
+        int nLines;
+    };
+    // Point: a three-armed cross; box shapes: twelve edges; circle: 72
+    // segments; spiral: circle and the radius to its current angle; disc:
+    // circle and two diameters; unknown shapes: nothing.
+    const Case cases[] = {{1, 3}, {2, 12}, {3, 12}, {4, 12}, {5, 72}, {6, 73}, {7, 74}, {0, 0}, {8, 0}};
+    view.m_System.SetPoint1X(-0.5f);
+    view.m_System.SetPoint1Y(-0.4f);
+    view.m_System.SetPoint1Z(-0.3f);
+    view.m_System.SetPoint2X(0.5f);
+    view.m_System.SetPoint2Y(0.4f);
+    view.m_System.SetPoint2Z(0.3f);
+    view.m_System.SetRayon(0.5f);
+    for (const Case &c : cases) {
+        view.m_System.SetTypeEmmeteur(c.nType);
+        const auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+        EXPECT_EQ(YellowLines(primitives), c.nLines) << "emitter " << c.nType;
+        EXPECT_EQ(static_cast<int>(primitives.size()), c.nLines) << "emitter " << c.nType;
+    }
+}
+
+TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
+{
+    // The point's cross is centred on Position + Point1: (0.25, 0.5) in
+    // window terms (x: 0.25 -> 40 px, y: 0.5 -> 48 px of 64).
+    view.m_System.SetTypeEmmeteur(1);
+    view.m_System.Position = KvCVec3D(0.1f, 0.2f, 0.0f);
+    view.m_System.SetPoint1X(0.15f);
+    view.m_System.SetPoint1Y(0.3f);
+    auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+    ASSERT_EQ(primitives.size(), 3u);
+    const auto &x = primitives[0].vertices;
+    EXPECT_NEAR((x[0].x + x[1].x) / 2, 40.0f, 0.01f);
+    EXPECT_NEAR((x[0].y + x[1].y) / 2, 48.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(x[1].x - x[0].x), 0.5f * 32, 0.01f);
+
+    // The circle lies in the horizontal plane: seen from the front (identity
+    // matrices), its vertices span 2 x radius across and stay on one row.
+    view.m_System.SetTypeEmmeteur(5);
+    view.m_System.Position = KvCVec3D(0.0f, 0.0f, 0.0f);
+    view.m_System.SetRayon(0.5f);
+    primitives = CaptureFeedback([this] { view.DrawEmitter(); });
+    float fLeft = 1e9f, fRight = -1e9f;
+    for (const FeedbackPrimitive &p : primitives) {
+        for (const auto &v : p.vertices) {
+            fLeft = std::min(fLeft, v.x);
+            fRight = std::max(fRight, v.x);
+            EXPECT_NEAR(v.y, 32.0f, 0.01f);
+        }
+    }
+    EXPECT_NEAR(fLeft, 16.0f, 0.01f);
+    EXPECT_NEAR(fRight, 48.0f, 0.01f);
+}
+
+TEST_F(CGlViewEditorTest, EmitterOutlineRestoresStateAndMatrices)
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    view.m_System.SetTypeEmmeteur(4);
+    view.m_System.SetAngles(30.0f, 40.0f, 50.0f);
+    std::array<float, 16> before{}, after{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
+    view.DrawEmitter();
+    glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    std::array<float, 4> colour{};
+    glGetFloatv(GL_CURRENT_COLOR, colour.data());
+    EXPECT_FLOAT_EQ(colour[0], 0.1f);
+    EXPECT_FLOAT_EQ(colour[3], 0.4f);
+}
+
+TEST_F(CGlViewEditorTest, DrawSceneAddsTheOutlineAndOverlayOnlyWhenAsked)
+{
+    view.ResizeScene(KvTest::GlTest::Size, KvTest::GlTest::Size);
+    view.m_System.SetMaxGrowth(100.0f);
+    view.m_System.SetMinGrowth(100.0f);
+    view.m_System.SetTypeEmmeteur(5);
+    view.m_System.SetRayon(1.0f);
+
+    auto plain = CaptureFeedback([this] { view.DrawScene(); });
+    EXPECT_EQ(YellowLines(plain), 0);
+
+    view.m_bShowEmitter = true;
+    auto withEmitter = CaptureFeedback([this] { view.DrawScene(); });
+    EXPECT_GT(YellowLines(withEmitter), 0);
+    // Drawn last: nothing of the scene comes after the outline.
+    ASSERT_FALSE(withEmitter.empty());
+    EXPECT_EQ(YellowLines({withEmitter.back()}), 1);
+
+    view.m_bShowEmitter = false;
+    view.m_bShowOverlay = true;
+    view.m_fFramesPerSecond = 59.6f;
+    std::array<float, 16> projection{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    auto withOverlay = CaptureFeedback([this] { view.DrawScene(); });
+    // The panel: a polygon in the top left corner (window y grows upwards).
+    bool bPanel = false;
+    for (const FeedbackPrimitive &p : withOverlay) {
+        if (p.kind != FeedbackPrimitive::Polygon)
+            continue;
+        for (const auto &v : p.vertices) {
+            if (v.x <= 5.0f && v.y >= KvTest::GlTest::Size - 5.0f)
+                bPanel = true;
+        }
+    }
+    EXPECT_TRUE(bPanel);
+    std::array<float, 16> projectionAfter{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
+    EXPECT_EQ(projection, projectionAfter);
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+}
