@@ -284,7 +284,7 @@ void CGlView::DrawOverlay()
 {
     char particles[96];
     char rate[64];
-    std::snprintf(particles, sizeof particles, "Particles: %zu / %d", m_System.GetParticles().size(),
+    std::snprintf(particles, sizeof particles, "Particles: %zu / %d", m_System.GetParticleCount(),
                   m_System.GetMaxParticule());
     // Whole frames only: no decimal separator, whatever the locale.
     std::snprintf(rate, sizeof rate, "%ld fps%s", std::lround(m_fFramesPerSecond),
