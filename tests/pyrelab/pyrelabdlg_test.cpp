@@ -234,7 +234,7 @@ void PyrelabDlgTest::hasTheDesignedCaptionsAndIds_data()
     QTest::newRow("gravity group") << "group:Gravity" << "Gravity";
     QTest::newRow("emitter label") << "label:Emitter type :" << "Emitter type :";
     QTest::newRow("kind label") << "label:Particle type :" << "Particle type :";
-    QTest::newRow("max particles label") << "label:1020" << "Max partiucles :";
+    QTest::newRow("max particles label") << "label:1020" << "Max particles :";
     QTest::newRow("emission range label") << "label:1018" << "Emission range :";
     QTest::newRow("max S label") << "label:1040" << "Max S :";
     QTest::newRow("position min X label") << "label:1097" << "Min X :";
@@ -319,10 +319,10 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
     }
     // The rows whose start texts used to differ from their positions.
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.500000"));
-    QCOMPARE(dlg.Edit(1018)->text(), QStringLiteral("3.000000"));
-    QCOMPARE(dlg.Edit(1058)->text(), QStringLiteral("1.000000"));
-    QCOMPARE(dlg.Edit(1036)->text(), QStringLiteral("10.000000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.5"));
+    QCOMPARE(dlg.Edit(1018)->text(), QStringLiteral("3.0"));
+    QCOMPARE(dlg.Edit(1058)->text(), QStringLiteral("1.0"));
+    QCOMPARE(dlg.Edit(1036)->text(), QStringLiteral("10.0"));
     QCOMPARE(dlg.Spin(1039)->Pos(), 5);
     QCOMPARE(dlg.Spin(1017)->Pos(), 30);
     QCOMPARE(dlg.Spin(1035)->Pos(), 100);
@@ -349,7 +349,7 @@ void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition_data()
     QTest::newRow("growth in tenths of a percent") << 1035 << "+" << QList<double>{10.1};
     QTest::newRow("Position Min X below zero") << 1100 << "--+" << QList<double>{-0.1, -0.2, -0.1};
     QTest::newRow("Emission range") << 1017 << "+" << QList<double>{3.1};
-    QTest::newRow("Max partiucles") << 1019 << "+" << QList<double>{101};
+    QTest::newRow("Max particles") << 1019 << "+" << QList<double>{101};
     QTest::newRow("Velocity Max Y") << 1057 << "-" << QList<double>{0.9};
     QTest::newRow("Emission rate") << 1007 << "-" << QList<double>{9};
 }
@@ -386,7 +386,7 @@ void PyrelabDlgTest::aClickRefreshesEveryValueBox()
     dlg.Edit(1099)->setText(QStringLiteral("stale"));
     ClickArrow(dlg, 1103, QLatin1Char('-'));
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
-    QCOMPARE(dlg.Edit(1099)->text(), QStringLiteral("0.000000"));
+    QCOMPARE(dlg.Edit(1099)->text(), QStringLiteral("0.0"));
     QCOMPARE(dlg.Edit(1104)->text(), QStringLiteral("254"));
 }
 
@@ -433,7 +433,7 @@ void PyrelabDlgTest::keyboardArrowsStepAFocusedSpin()
     QCOMPARE(dlg.System().GetMaxSize(), 0.4f);
     QTest::keyClick(pSpin, Qt::Key_PageUp);
     QCOMPARE(dlg.System().GetMaxSize(), 1.4f);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("1.400000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("1.4"));
 }
 
 void PyrelabDlgTest::spinArrowsReportBeforeTheyMove()
@@ -673,7 +673,7 @@ void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
     QCOMPARE(dlg.Spin(1011)->Pos(), 1000);
     QCOMPARE(dlg.Edit(1104)->text(), QStringLiteral("300"));
     QCOMPARE(dlg.Spin(1103)->Pos(), 255);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.250000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.3"));
     QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Point"));
     QCOMPARE(Control<QComboBox>(dlg, 1013)->currentText(), QStringLiteral("Emitter spiral"));
     // No such bitmap: the name is the file's, the picture stays.
@@ -1125,7 +1125,7 @@ void PyrelabDlgTest::undoAndRedoWalkTheParameterChanges()
     undo();  // before the reset
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 11);
     QCOMPARE(dlg.System().GetMaxSize(), 0.4f);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.400000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.4"));
     QCOMPARE(dlg.Spin(1039)->Pos(), 4);
     QCOMPARE(pEmitter->currentText(), QStringLiteral("Emitter disc"));
     undo();
