@@ -286,6 +286,16 @@ void KvCSystemeParticule::Start()
     KV_GUARD_END;
 }
 
+void KvCSystemeParticule::Restart()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Restart()");
+    Particles.clear();
+    const KvCSystemeParticule fresh;
+    EmitAngle = fresh.EmitAngle;
+    EmitPosition = fresh.EmitPosition;
+    KV_GUARD_END;
+}
+
 void KvCSystemeParticule::Pause()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Pause()");

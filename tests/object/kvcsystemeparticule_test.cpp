@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "capture.h"
 #include "kvexception.h"
@@ -351,6 +352,43 @@ TEST(KvCSystemeParticule, StopLetsTheParticlesDieOutWithoutNewOnes)
     for (int i = 0; i < 29; ++i)
         s.Simulate();
     EXPECT_TRUE(s.GetParticles().empty());
+}
+
+TEST(KvCSystemeParticule, RestartPlaysTheEffectAgainFromItsFirstTick)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        // The spiral's walk makes the first particles' birth points depend on
+        // where the emitter started: a restart must repeat them exactly.
+        const auto run = [](KvCSystemeParticule &s, int ticks) {
+            for (int i = 0; i < ticks; ++i)
+                s.Simulate();
+        };
+        TestSystem s;
+        s.SetTypeEmmeteur(6);
+        s.SetVitessAngle(7);
+        s.SetMinLifeSpan(30);
+        s.SetMaxLifeSpan(30);
+        KvCRandom::Seed(21);
+        run(s, 3);
+        const std::vector<KvCParticule> first = s.GetParticles();
+        run(s, 5);
+        if (paused)
+            s.Pause();
+        s.Restart();
+        EXPECT_TRUE(s.GetParticles().empty());
+        EXPECT_EQ(s.GetEmitAngle(), TestSystem().GetEmitAngle());
+        EXPECT_EQ(s.IsPaused(), paused);
+        EXPECT_EQ(s.GetMaxLifeSpan(), 30);
+        s.Start();
+        KvCRandom::Seed(21);
+        run(s, 3);
+        ASSERT_EQ(s.GetParticles().size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(s.GetParticles()[i].ParticlePosition.x, first[i].ParticlePosition.x) << i;
+            EXPECT_EQ(s.GetParticles()[i].ParticlePosition.z, first[i].ParticlePosition.z) << i;
+        }
+    }
 }
 
 TEST(KvCSystemeParticule, StartedFalseWithPausedFalseAgesTwiceAndEmits)
