@@ -71,6 +71,11 @@ void CPreviewWidget::initializeGL()
     }
     if (!sName.empty())
         m_pView->m_System.SetTextureName(sName);
+    const auto glText = [](GLenum name) {
+        const auto *pText = reinterpret_cast<const char *>(glGetString(name));
+        return pText ? QString::fromLatin1(pText) : QString();
+    };
+    m_sRenderer = tr("%1, OpenGL %2").arg(glText(GL_RENDERER), glText(GL_VERSION));
     // Bitmap fonts for the overlay, where a display can host freeglut.
     EnsureGlutInitialised();
     m_bSceneReady = true;
