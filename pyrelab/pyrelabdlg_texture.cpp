@@ -40,6 +40,22 @@ bool SamePicture(const QString &sA, const QString &sB)
     return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
 }
 
+// The name a picture is copied under so that the effect finds it: the
+// effect's texture name cut at its first "." (as the engine cuts it) and the
+// extension the loader reads the picture by, which the engine looks for in
+// lower case ("Spark.Fire.PNG" is found as Spark.png; a bitmap without a
+// known extension as .bmp).
+QString CopyName(const QString &sTextureName, const QString &sPicture)
+{
+    const QString sSuffix = QLatin1Char('.') + QFileInfo(sPicture).suffix().toLower();
+    QString sExtension = QStringLiteral(".bmp");
+    for (const char *pszKnown : TextureFileExtensions) {
+        if (sSuffix == QLatin1String(pszKnown))
+            sExtension = sSuffix;
+    }
+    return sTextureName.section(QLatin1Char('.'), 0, 0) + sExtension;
+}
+
 } // namespace
 
 void CPyrelabDlg::OnSceneReady()
@@ -156,7 +172,7 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
         return;
     }
 
-    const QString sTarget = QDir(sFolder).filePath(QFileInfo(sPicture).fileName());
+    const QString sTarget = QDir(sFolder).filePath(CopyName(sName, sPicture));
     // Another picture of the same name, of a kind looked for before this
     // one's, would be shown instead of the copy.
     const QString sShadow = QFile::decodeName(QByteArray::fromStdString(
