@@ -93,8 +93,9 @@ bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
 
 void CPyrelabDlg::ShowTextureThumbnail()
 {
-    QImageReader reader(m_sTexturePath);
-    const QImage image = reader.read();
+    QImage image;
+    if (!m_sTexturePath.isEmpty())
+        image = QImageReader(m_sTexturePath).read();
     if (image.isNull()) {
         m_pTextureFrame->clear();
         m_pTextureFrame->setToolTip(tr("No texture: sprites are drawn as plain squares"));
