@@ -28,6 +28,7 @@
 using KvTest::ClickArrow;
 using KvTest::Control;
 using KvTest::Formatted;
+using KvTest::MenuCommand;
 using KvTest::ReadAll;
 using KvTest::RecordingDlg;
 using KvTest::Sample;
@@ -35,19 +36,6 @@ using KvTest::ShowAndWait;
 using KvTest::WriteAll;
 
 namespace {
-
-// A command of the window's menu by its text, "&" left out ("Save As...").
-QAction *MenuCommand(const CPyrelabDlg &dlg, const QString &sText)
-{
-    auto *pButton = dlg.findChild<QToolButton *>(QStringLiteral("menu"));
-    if (pButton == nullptr || pButton->menu() == nullptr)
-        return nullptr;
-    for (QAction *pAction : pButton->menu()->actions()) {
-        if (pAction->text().remove(QLatin1Char('&')) == sText)
-            return pAction;
-    }
-    return nullptr;
-}
 
 // The texts of the recent-effects submenu, as it shows them when opened.
 QList<QAction *> RecentCommands(const CPyrelabDlg &dlg)

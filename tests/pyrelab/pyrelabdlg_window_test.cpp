@@ -27,24 +27,12 @@
 
 using KvTest::Control;
 using KvTest::GeometryIn;
+using KvTest::MenuCommand;
 using KvTest::RecordingDlg;
 using KvTest::SendWheel;
 using KvTest::ShowAndWait;
 
 namespace {
-
-// A command of the window's menu by its text, "&" left out.
-QAction *MenuCommand(const CPyrelabDlg &dlg, const QString &sText)
-{
-    auto *pButton = dlg.findChild<QToolButton *>(QStringLiteral("menu"));
-    if (pButton == nullptr || pButton->menu() == nullptr)
-        return nullptr;
-    for (QAction *pAction : pButton->menu()->actions()) {
-        if (pAction->text().remove(QLatin1Char('&')) == sText)
-            return pAction;
-    }
-    return nullptr;
-}
 
 // Every control a user works with: the numbered ones, the labels, the menu.
 QList<QWidget *> UserControls(const CPyrelabDlg &dlg)

@@ -1,6 +1,8 @@
 #include "recordingdlg.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -118,6 +120,18 @@ void SendMouse(QWidget *pTarget, QEvent::Type type, const QPoint &local, Qt::Mou
     QMouseEvent event(type, QPointF(local), QPointF(pTarget->mapToGlobal(local)), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(pTarget, &event);
+}
+
+QAction *MenuCommand(const CPyrelabDlg &dlg, const QString &sText)
+{
+    auto *pButton = dlg.findChild<QToolButton *>(QStringLiteral("menu"));
+    if (pButton == nullptr || pButton->menu() == nullptr)
+        return nullptr;
+    for (QAction *pAction : pButton->menu()->actions()) {
+        if (pAction->text().remove(QLatin1Char('&')) == sText)
+            return pAction;
+    }
+    return nullptr;
 }
 
 QRect GeometryIn(const QWidget &window, const QWidget &control)

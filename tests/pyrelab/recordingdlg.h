@@ -16,6 +16,7 @@
 #include "pyrelabdlg.h"
 
 class KvCSystemeParticule;
+class QAction;
 
 namespace KvTest {
 
@@ -78,6 +79,9 @@ void ClickArrow(CPyrelabDlg &dlg, int nSpinId, QChar direction);
 void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta);
 void SendMouse(QWidget *pTarget, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
                Qt::MouseButtons buttons);
+// A command of the window's menu by its text, "&" left out ("Save As..."),
+// or null.
+QAction *MenuCommand(const CPyrelabDlg &dlg, const QString &sText);
 // A control's place in the window's own coordinates, wherever it sits.
 QRect GeometryIn(const QWidget &window, const QWidget &control);
 
