@@ -193,7 +193,7 @@ void PyrelabDlgTest::hasTheDesignedCaptionsAndIds()
 void PyrelabDlgTest::placesControlsInDialogUnits()
 {
     // At the designed size (the test screen has room for it), every control
-    // is where the design's dialog units put it.
+    // is where its dialog units put it.
     RecordingDlg dlg;
     ShowAndWait(dlg);
 
