@@ -3,12 +3,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QtGlobal>
+
+#include <algorithm>
 
 #include "dialogunits.h"
 #include "kvversion.h"
 #include "pyrelabapp.h"
 
-CAboutDlg::CAboutDlg(QWidget *pParent)
+CAboutDlg::CAboutDlg(const QString &sRenderer, QWidget *pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint)
 {
@@ -22,14 +25,21 @@ CAboutDlg::CAboutDlg(QWidget *pParent)
     pIcon->setAlignment(Qt::AlignCenter);
     pIcon->setPixmap(CPyrelabApp::ApplicationIcon().pixmap(qMin(iconRect.width(), iconRect.height())));
 
-    // Between the icon and OK: what the program is, its version and licence.
+    // Between the icon and OK: what the program is, its version and licence,
+    // and what it runs on (what a bug report needs).
     auto *pText = new QLabel(this);
     pText->setObjectName(QStringLiteral("text"));
-    pText->setText(QStringLiteral("Pyrelab %1\nKorvane particle-effect editor\n%2\n%3")
+    pText->setTextFormat(Qt::PlainText);
+    pText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pText->setText(QStringLiteral("Pyrelab %1\nThe Korvane particle-effect editor: make and tune "
+                                  "particle effects with a live preview.\n%2\n%3\n\nQt %4\nOpenGL: %5")
                        .arg(QLatin1String(Korvane::KvVersion), QLatin1String(Korvane::KvLicence),
-                            QLatin1String(Korvane::KvCopyright)));
+                            QLatin1String(Korvane::KvCopyright), QLatin1String(qVersion()),
+                            sRenderer.isEmpty() ? tr("unknown") : sRenderer));
     pText->setWordWrap(true);
-    pText->setGeometry(MapDialogRect(QRect(40, 7, 134, 44)));
+    const QRect textRect = MapDialogRect(QRect(40, 7, 134, 44));
+    pText->setGeometry(textRect);
+    pText->resize(textRect.width(), std::max(textRect.height(), pText->heightForWidth(textRect.width())));
 
     auto *pOk = new QPushButton(QStringLiteral("OK"), this);
     pOk->setObjectName(QStringLiteral("1"));
@@ -37,7 +47,10 @@ CAboutDlg::CAboutDlg(QWidget *pParent)
     pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(MapDialogRect(QRect(0, 0, 235, 55)).size());
+    // The designed box, taller where the text needs it.
+    const QSize designed = MapDialogRect(QRect(0, 0, 235, 55)).size();
+    const int nBottomMargin = MapDialogRect(QRect(0, 0, 1, 7)).height();
+    setFixedSize(designed.width(), std::max(designed.height(), pText->geometry().bottom() + 1 + nBottomMargin));
 }
 
 QRect CAboutDlg::MapDialogRect(const QRect &rDialogUnits) const

@@ -71,6 +71,11 @@ void CPreviewWidget::initializeGL()
     }
     if (!sName.empty())
         m_pView->m_System.SetTextureName(sName);
+    const auto glText = [](GLenum name) {
+        const auto *pText = reinterpret_cast<const char *>(glGetString(name));
+        return pText ? QString::fromLatin1(pText) : QString();
+    };
+    m_sRenderer = tr("%1, OpenGL %2").arg(glText(GL_RENDERER), glText(GL_VERSION));
     // Bitmap fonts for the overlay, where a display can host freeglut.
     EnsureGlutInitialised();
     m_bSceneReady = true;
@@ -89,6 +94,14 @@ void CPreviewWidget::paintGL()
     if (!m_bSceneReady)
         return;
     m_pView->DrawScene();
+    // The scene clears alpha to one half; Qt blends the preview into the
+    // window by its alpha, so the window's grey would show through the
+    // background. The frame is shown as drawn: opaque.
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
     ++m_nFrames;
     ++m_nFramesInSecond;
     const qint64 nElapsed = m_RateClock.elapsed();

@@ -32,6 +32,10 @@ public:
     bool HasFailed() const { return m_bFailed; }
     // Frames painted so far; each is one DrawScene.
     qint64 FramesPainted() const { return m_nFrames; }
+    // The OpenGL renderer and version the preview draws with, as the driver
+    // names them ("llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5 ..."); empty
+    // until the scene is ready.
+    QString RendererText() const { return m_sRenderer; }
 
 signals:
     // No usable OpenGL context: the preview stays empty. Sent once.
@@ -58,5 +62,6 @@ private:
     bool m_bFailed = false;
     qint64 m_nFrames = 0;
     qint64 m_nFramesInSecond = 0;
+    QString m_sRenderer;
     QElapsedTimer m_RateClock;
 };

@@ -10,6 +10,7 @@
 
 #include "kvversion.h"
 #include "pyrelabapp.h"
+#include "pyrelabcommandline.h"
 
 namespace {
 
@@ -30,18 +31,29 @@ bool DisplayAnswers()
 }
 
 // The page --help prints, laid out for help2man, which makes the manual page.
-const char HelpText[] = R"(Usage: pyrelab [OPTION]...
+const char HelpText[] = R"(Usage: pyrelab [OPTION]... [EFFECT.part]
 Edit particle effects for the Korvane engine, with a live preview.
 
 Pyrelab opens a window that holds every value of a particle effect beside a
 preview that runs it. Effects are loaded from and saved to .part files, which
-the Korvane engine and pyrelab-render read.
+the Korvane engine and pyrelab-render read. Hover over a row for what it
+does, its unit and its range.
 
-The preview's start texture is ../Data/Textures/twirl.bmp from the working
-folder; the Load and Save dialogs start in ../Data/ParticuleSystem when it
-exists.
+With EFFECT.part, the editor opens that effect as its Load command does; a
+file that cannot be read is reported in the window, and the editor starts
+with its start values.
 
 Options:
+    --data DIR
+        The data folder that holds Textures/ (the particle textures, the
+        start texture twirl among them) and ParticuleSystem/ (the sample
+        effects, where Load and Save first look). Without it, the first
+        of: the folder KORVANE_DATA names; ../Data from the working folder;
+        a Data folder beside the program or up to three folders above it
+        (a build tree); share/korvane/Data of the installation. When no
+        texture folder is found, the window says so and sprites are drawn
+        as plain squares.
+
     -h, --help
         Print this page and exit.
 
@@ -51,8 +63,21 @@ Options:
     Qt's own options (such as -platform NAME or -style NAME) are accepted
     too.
 
+Keys in the window:
+    Ctrl+O load, Ctrl+S save (to the open file), Ctrl+Shift+S save as,
+    Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo, Space pause, R
+    restart the effect, period one tick forward, Home reset the view, F
+    frame the effect, F1 About. In a value box: Enter applies what was
+    typed, Escape takes it back, the wheel and the arrow keys step it.
+
+Files:
+    ~/.config/Korvane/Pyrelab.conf
+        The window's size and place, the folder last used, the recent
+        effects and the preview's background colour.
+
 Exit status:
     0   the editor was closed
+    2   the command line is wrong
     3   there is no display to open its window on
 )";
 
@@ -93,8 +118,17 @@ int main(int argc, char *argv[])
         return 3;
     }
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setApplicationName(QStringLiteral("Pyrelab"));
+    QApplication::setApplicationVersion(QLatin1String(Korvane::KvVersion));
+    // Qt has taken its own options out; what is left is the editor's.
+    const CPyrelabCommandLine line = CPyrelabCommandLine::Parse(QApplication::arguments().mid(1));
+    if (!line.sError.isEmpty()) {
+        std::fprintf(stderr, "pyrelab: %s\nTry 'pyrelab --help' for more information.\n",
+                     qPrintable(line.sError));
+        return 2;
+    }
     CPyrelabApp editor;
-    editor.InitInstance();
+    editor.InitInstance(line.sEffect, line.sData);
     return 0;
 }

@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadialGradient>
+#include <QTimer>
 
 #include "pyrelabdlg.h"
 
-bool CPyrelabApp::InitInstance()
+bool CPyrelabApp::InitInstance(const QString &sEffect, const QString &sDataOption)
 {
-    CPyrelabDlg dlg;
+    CPyrelabDlg dlg(nullptr, sDataOption);
+    // Opened once the window shows, so a message about the file stands over it.
+    if (!sEffect.isEmpty())
+        QTimer::singleShot(0, &dlg, [&dlg, sEffect] { dlg.OpenAtStart(sEffect); });
     // Quit, Escape and the close box all just end the program.
     (void)dlg.exec();
     return false;

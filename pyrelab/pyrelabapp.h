@@ -4,12 +4,14 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QString>
 
 class CPyrelabApp {
 public:
     // Runs the editor until the user quits; returns false, as the program
-    // has nothing left to do afterwards. Needs a QApplication.
-    bool InitInstance();
+    // has nothing left to do afterwards. Opens sEffect once the window is up
+    // (none when empty); sDataOption is --data DIR. Needs a QApplication.
+    bool InitInstance(const QString &sEffect = QString(), const QString &sDataOption = QString());
 
     // The application icon (a small flame of particles), drawn once.
     static QIcon ApplicationIcon();

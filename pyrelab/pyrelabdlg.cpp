@@ -1,29 +1,41 @@
 // CPyrelabDlg: the particle editor's window. This file holds its life (built,
-// started, shown), the commands that are not the rows' (pause, grid, emitter
-// outline, About), the undo history and the messages. The other jobs have
-// files of their own: pyrelabdlg_layout.cpp (controls in dialog units),
-// pyrelabdlg_rows.cpp (the parameter rows and lists), pyrelabdlg_camera.cpp
-// (mouse, wheel and the steady turns), pyrelabdlg_texture.cpp (the particle
-// texture) and pyrelabdlg_file.cpp (load, save and close).
+// started, shown), where its data comes from, the commands that are not the
+// rows' (pause, restart, grid, emitter outline, background, About), the undo
+// history and the messages. The other jobs have files of their own:
+// pyrelabdlg_layout.cpp (controls in dialog units, the window's parts, the
+// menu), pyrelabdlg_rows.cpp (the parameter rows and lists),
+// pyrelabdlg_camera.cpp (mouse, wheel, the steady turns and the camera
+// commands), pyrelabdlg_texture.cpp (the particle texture) and
+// pyrelabdlg_file.cpp (load, save, recent files and close).
 #include "pyrelabdlg.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "caboutdlg.h"
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "pyrelabapp.h"
+#include "pyrelabsettings.h"
+#include "safename.h"
+#include "tools/kvdatafolder.h"
 
-CPyrelabDlg::CPyrelabDlg(QWidget *pParent)
+CPyrelabDlg::CPyrelabDlg(QWidget *pParent, const QString &sDataOption)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       m_pGlView(std::make_unique<CGlView>()), m_hIcon(CPyrelabApp::ApplicationIcon())
 {
     setWindowTitle(QStringLiteral("Pyrelab[*]"));
+    FindData(sDataOption);
     BuildControls();
     OnInitDialog();
 }
@@ -42,34 +54,69 @@ KvCSystemeParticule &CPyrelabDlg::System()
     return m_pGlView->m_System;
 }
 
+void CPyrelabDlg::FindData(const QString &sDataOption)
+{
+    // The tools' one rule: --data, KORVANE_DATA, ../Data, Data beside or
+    // above the program, the installed data.
+    const Korvane::KvDataFolder data = Korvane::FindDataFolder(QFile::encodeName(sDataOption).toStdString());
+    const QString sFolder = QFile::decodeName(QByteArray::fromStdString(data.folder));
+    m_sDataFolder = data.Found() ? QDir::cleanPath(QFileInfo(sFolder).absoluteFilePath()) : QString();
+    const QString sTextures = m_sDataFolder.isEmpty() ? QString() : m_sDataFolder + QStringLiteral("/Textures");
+    m_sTextureFolder = !sTextures.isEmpty() && QFileInfo(sTextures).isDir() ? sTextures : QString();
+    m_pGlView->m_strTextureFolder = QFile::encodeName(m_sTextureFolder).toStdString();
+
+    // Without textures the sprites are plain squares: the window says why,
+    // rather than leaving the user to guess.
+    const QString sUntextured = tr("sprites are drawn as plain squares until a texture is "
+                                   "chosen with \"Change\".");
+    if (!data.error.empty()) {
+        m_sDataProblem = tr("No texture folder: %1; %2")
+                             .arg(QString::fromStdString(data.error), sUntextured);
+    } else if (!data.Found()) {
+        m_sDataProblem = tr("No texture folder: no Data folder with Textures/ was found (from "
+                            "--data DIR, KORVANE_DATA, ../Data, beside the program or the "
+                            "installed data); %1")
+                             .arg(sUntextured);
+    } else if (m_sTextureFolder.isEmpty()) {
+        m_sDataProblem = tr("No texture folder: the data folder %1 holds no Textures folder; %2")
+                             .arg(SafeName(QDir::toNativeSeparators(m_sDataFolder)), sUntextured);
+    } else if (!QFileInfo(QString::fromStdString(CGlView::StartTextureFile(m_pGlView->m_strTextureFolder)))
+                    .isFile()) {
+        m_sDataProblem = tr("The start texture \"%1\" is not in %2; %3")
+                             .arg(QLatin1String(CGlView::StartTextureName),
+                                  SafeName(QDir::toNativeSeparators(m_sTextureFolder)), sUntextured);
+    }
+}
+
+void CPyrelabDlg::SetStatus(const QString &sText)
+{
+    m_pStatus->setText(sText);
+    m_pStatus->setVisible(!sText.isEmpty());
+    LayoutControls();
+}
+
 void CPyrelabDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
     m_pGlView->m_bShowOverlay = true;
 
-    // The lists: each entry carries its number, and sorting keeps it with its text.
-    m_bSettingControls = true;
-    for (const CPyrelabChoice &choice : PyrelabEmitterChoices)
-        m_cbEmitterType->addItem(QString::fromLatin1(choice.pszText), choice.nValue);
-    m_cbEmitterType->model()->sort(0);
-    for (const CPyrelabChoice &choice : PyrelabParticleTypeChoices)
-        m_cbParticleType->addItem(QString::fromLatin1(choice.pszText), choice.nValue);
-    m_cbParticleType->model()->sort(0);
-    m_bSettingControls = false;
-    m_cbParticleType->resize(
-        qBound(m_cbParticleType->width(), m_cbParticleType->sizeHint().width(),
-               MapDialogRect(QRect(0, 0, 92, 1)).width()),
-        m_cbParticleType->height());
-
     // The view sets its scene up (and reads its texture) once the preview
     // has a context; the name is known now.
-    m_sTexturePath = QString::fromStdString(CGlView::StartTextureFile());
+    const std::string start = CGlView::StartTextureFile(m_pGlView->m_strTextureFolder);
+    m_sTexturePath = QFile::decodeName(QByteArray::fromStdString(start));
+    if (!QFileInfo(m_sTexturePath).isFile())
+        m_sTexturePath.clear();
     System().SetTextureName(CGlView::StartTextureName);
     ResetParameters();
     SelectByData(m_cbParticleType, System().GetParticuleType());
     ShowTextureThumbnail();
     m_SavedState = CurrentState();
     UpdateCommands();
+    SetStatus(m_sDataProblem);
+
+    const QColor background(QSettings().value(QLatin1String(PyrelabSettings::Background)).toString());
+    m_Background = background.isValid() ? background : QColor(Qt::black);
+    m_pGlView->SetBackground(m_Background.redF(), m_Background.greenF(), m_Background.blueF());
 
     connect(&m_Timer, &QTimer::timeout, this, &CPyrelabDlg::OnTimer);
     m_Timer.start(1);
@@ -95,6 +142,24 @@ void CPyrelabDlg::TogglePause()
     m_pPauseAction->setChecked(system.IsPaused());
 }
 
+void CPyrelabDlg::RestartEffect()
+{
+    System().Restart();
+    RedrawPreview();
+}
+
+void CPyrelabDlg::StepOneTick()
+{
+    KvCSystemeParticule &system = System();
+    if (!system.IsPaused())
+        TogglePause();
+    // A paused frame draws without ageing: the tick is the simulation's.
+    system.Start();
+    system.Simulate();
+    system.Pause();
+    RedrawPreview();
+}
+
 void CPyrelabDlg::OnShowGrid()
 {
     m_pGlView->m_bShowGrid = m_btnShowGrid->isChecked();
@@ -103,6 +168,23 @@ void CPyrelabDlg::OnShowGrid()
 void CPyrelabDlg::OnShowEmitter()
 {
     m_pGlView->m_bShowEmitter = m_btnShowEmitter->isChecked();
+}
+
+void CPyrelabDlg::OnBackgroundColour()
+{
+    const QColor colour = AskColour(m_Background);
+    if (!colour.isValid())
+        return;
+    m_Background = colour;
+    m_pGlView->SetBackground(colour.redF(), colour.greenF(), colour.blueF());
+    QSettings().setValue(QLatin1String(PyrelabSettings::Background), colour.name());
+    RedrawPreview();
+}
+
+QColor CPyrelabDlg::AskColour(const QColor &initial)
+{
+    return QColorDialog::getColor(initial, this, tr("Background colour"),
+                                  QColorDialog::DontUseNativeDialog);
 }
 
 EditState CPyrelabDlg::CurrentState() const
@@ -165,7 +247,10 @@ void CPyrelabDlg::OnAbout()
 
 void CPyrelabDlg::ShowAbout()
 {
-    CAboutDlg about(this);
+    const QString sRenderer = m_pPreview && m_pPreview->IsSceneReady()
+                                  ? m_pPreview->RendererText()
+                                  : tr("none (no preview)");
+    CAboutDlg about(sRenderer, this);
     about.exec();
 }
 

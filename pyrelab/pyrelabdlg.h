@@ -5,16 +5,21 @@
 // on the running effect at once and can be undone.
 //
 // Controls are placed in dialog units, so the window keeps its proportions
-// with whatever user-interface font the desktop provides. Each control that
-// has an id carries it as its object name ("1011", "1012", ...).
+// with whatever user-interface font the desktop provides. The window can be
+// resized: the preview takes the room, the column of parameter groups on the
+// right scrolls when the window is too short for it, and the strip under
+// the preview keeps its size. Each control that has an id carries it as its
+// object name ("1011", "1012", ...).
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "cspinarrows.h"
+#include "cvalueedit.h"
 #include "edithistory.h"
 #include "pyrelabrows.h"
 
@@ -33,7 +39,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class KvCSystemeParticule;
 
@@ -41,7 +49,7 @@ class CPyrelabDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // Ids of the controls that are not parameter rows.
+    // Ids of the controls that are not parameter rows or lists.
     enum ControlId {
         IDOK_QUIT = 1,
         IDC_PREVIEW = 103,
@@ -62,12 +70,20 @@ public:
     static constexpr double DragFactor = 3.6;
     // Degrees per second of the "Rotation X" and "Rotation Y" turns.
     static constexpr double AutoRotationSpeed = 30.0;
+    // Recent effects the menu offers.
+    static constexpr int MaxRecentFiles = 8;
 
     // How the user answered the unsaved-changes question.
     enum class SaveChoice { Save, Discard, Cancel };
+    // What the unsaved changes would be lost to.
+    enum class SaveReason { Close, Load };
+    // How the user answered the offer to copy a texture beside the effect.
+    enum class CopyChoice { Copy, DontCopy };
 
     // Builds the dialog, its preview and its rows, all at their start values.
-    explicit CPyrelabDlg(QWidget *pParent = nullptr);
+    // The data folder (textures, sample effects) is found by the tools'
+    // shared rule, sDataOption standing for --data DIR (empty: not given).
+    explicit CPyrelabDlg(QWidget *pParent = nullptr, const QString &sDataOption = QString());
     ~CPyrelabDlg() override;
 
     // Converts a rectangle in dialog units into pixels for the dialog's font.
@@ -81,7 +97,12 @@ public:
     CPreviewWidget *Preview() const { return m_pPreview; }
     // The spin arrows and the value box of a row, by either id.
     CSpinArrows *Spin(int nId) const;
-    QLineEdit *Edit(int nId) const;
+    CValueEdit *Edit(int nId) const;
+    // The scrolling column of parameter groups right of the preview.
+    QScrollArea *ParameterColumn() const { return m_pParameterScroll; }
+    // The line under everything that tells what the editor misses (no data
+    // folder, no textures); hidden when all is well.
+    QLabel *StatusLine() const { return m_pStatus; }
 
     // Whether the effect differs from what was last loaded or saved (or from
     // the start values before either).
@@ -90,38 +111,72 @@ public:
     bool CanRedo() const { return m_History.CanRedo(); }
     // The .part file last loaded or saved, empty before either.
     QString FilePath() const { return m_sFilePath; }
-    // The bitmap the preview's texture was last read from.
+    // The picture file the preview's texture was last read from.
     QString TexturePath() const { return m_sTexturePath; }
+    // The data folder found at start (absolute), empty when none was, and
+    // its Textures folder, empty when there is none.
+    QString DataFolder() const { return m_sDataFolder; }
+    QString TextureFolder() const { return m_sTextureFolder; }
+    // The effects the menu offers to open again, the latest first.
+    QStringList RecentFiles() const;
+    // Where the Load and Save dialogs start: the open effect's folder, else
+    // the folder last used, else the sample effects' folder.
+    QString DefaultEffectFolder() const;
 
     // Sets every row, its spin and value box, and the emitter to the start
     // values; the camera, grid, texture and particle kind stay.
     void ResetParameters();
     // Saves the effect to path; on failure says why in a message box and
-    // leaves any existing file as it was.
+    // leaves any existing file as it was. Offers to copy a texture that the
+    // saved effect would not find beside it.
     bool SaveTo(const QString &sPath);
     // Reads a .part file into the effect: rows, emitter, particle kind and
-    // texture name. A file that cannot be read changes nothing.
+    // texture name. A file that cannot be read changes nothing and says why.
+    // No question about unsaved changes: the commands ask before.
     bool LoadFrom(const QString &sPath);
+    // The effect named on the command line: opened as Load opens it; one
+    // that cannot be read is reported and the start values stay.
+    void OpenAtStart(const QString &sPath);
+
+    // The window's size and place for a screen's available area when
+    // nothing is remembered: the designed size, smaller where the screen is
+    // smaller (never below the minimum), centred; the frame around it is
+    // allowed for.
+    static QRect StartGeometry(const QSize &designed, const QSize &minimum, const QRect &available);
 
 public slots:
     void OnReset();
+    // The "Save" button: asks for a file, as it always has.
     void OnSave();
+    // Ctrl+S: saves to the open effect's file; asks only when there is none.
+    void OnSaveCurrent();
+    // Ctrl+Shift+S: always asks.
+    void OnSaveAs();
     void OnLoad();
     void OnChangeTexture();
     void OnShowGrid();
     void OnShowEmitter();
-    void OnEmitterTypeChange();
-    void OnParticleTypeChange();
     void Undo();
     void Redo();
     // Space: freezes the effect, or lets it run on.
     void TogglePause();
+    // R: plays the effect again from its first tick.
+    void RestartEffect();
+    // Period: one tick forward, pausing the effect first.
+    void StepOneTick();
+    // Home: the camera the editor starts with.
+    void ResetView();
+    // F: the camera aimed at the live particles, near enough to fill the view.
+    void FrameEffect();
+    // Asks for the preview's background colour.
+    void OnBackgroundColour();
     // Opens the About box.
     void OnAbout();
     // Quit (and OK): asks about unsaved changes first.
     void accept() override;
     // Escape and the close box: the same question.
     void reject() override;
+    void done(int nResult) override;
 
 protected:
     // Tells the user something; tests replace it to read the text without a
@@ -133,8 +188,15 @@ protected:
                                     const QString &sFolder);
     virtual QString AskSaveFileName(const QString &sCaption, const QStringList &filters,
                                     const QString &sDefaultSuffix, const QString &sSuggested);
-    // Asks whether to save unsaved changes before closing.
-    virtual SaveChoice AskSaveChanges();
+    // Asks whether to save unsaved changes before they would be lost.
+    virtual SaveChoice AskSaveChanges(SaveReason reason);
+    // Offers to copy a texture into the texture folder beside a saved effect.
+    virtual CopyChoice AskCopyTexture(const QString &sTexture, const QString &sFolder);
+    // Asks whether a different picture of that name in the texture folder
+    // may be replaced.
+    virtual bool AskReplaceTexture(const QString &sExisting);
+    // Asks for a colour; an invalid colour: cancelled.
+    virtual QColor AskColour(const QColor &initial);
     // Runs the About box modally.
     virtual void ShowAbout();
 
@@ -142,6 +204,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void wheelEvent(QWheelEvent *pEvent) override;
+    void resizeEvent(QResizeEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
@@ -149,16 +212,23 @@ private:
     struct RowControls {
         const CPyrelabRow *pRow = nullptr;
         CSpinArrows *pSpin = nullptr;
-        QLineEdit *pEdit = nullptr;
+        CValueEdit *pEdit = nullptr;
         QLabel *pLabel = nullptr;
         QString sText;  // what the value box shows
+    };
+    // A choice list and the table line it comes from.
+    struct ListControls {
+        const CPyrelabList *pList = nullptr;
+        QComboBox *pCombo = nullptr;
     };
 
     // The program's name, the caption of its messages.
     static constexpr const char *ProgramName = "Pyrelab";
 
-    // pyrelabdlg.cpp: start-up, the undo history.
+    // pyrelabdlg.cpp: start-up, the undo history, the data folder.
     void OnInitDialog();
+    void FindData(const QString &sDataOption);
+    void SetStatus(const QString &sText);
     void OnPreviewFailed(const QString &sReason);
     EditState CurrentState() const;
     void RestoreState(const EditState &state);
@@ -166,23 +236,37 @@ private:
     void UpdateCommands();
     // pyrelabdlg_layout.cpp
     void BuildControls();
+    void BuildMenu(QMenu *pMenu);
+    QWidget *Panel(CPyrelabPanel panel) const;
+    QRect PanelRect(CPyrelabPanel panel, const QRect &rDialogUnits) const;
+    void LayoutControls();
+    QSize DesignedSize() const;
     // pyrelabdlg_rows.cpp
     void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
+    void OnValueEntered(RowControls &row);
+    void CommitTypedValue();
+    void ShowRowValue(RowControls &row, double value);
     void UpdateData();
     void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
-    void OnListChoice(QComboBox *pList, void (KvCSystemeParticule::*set)(int));
+    void OnListChoice(const ListControls &list);
     // pyrelabdlg_camera.cpp
     void OnTimer();
     bool OnMouseWheel(QWheelEvent *pEvent);
+    void RedrawPreview();
     // pyrelabdlg_texture.cpp
     void OnSceneReady();
     bool UploadTexture(const QString &sPath, QString *pError);
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
+    void OfferTextureCopy(const QString &sPartFile);
     // pyrelabdlg_file.cpp
-    bool ConfirmClose();
-    QString DefaultEffectFolder() const;
+    bool ConfirmDiscard(SaveReason reason);
+    bool SaveWithDialog();
+    void AddRecentFile(const QString &sPath);
+    void RemoveRecentFile(const QString &sPath);
+    void FillRecentMenu();
+    void OpenRecent(const QString &sPath);
 
     std::unique_ptr<CGlView> m_pGlView;
     QWidget *m_pPreviewCtrl = nullptr;  // control 103
@@ -192,6 +276,10 @@ private:
     int m_nWheelRemainder = 0;
     QIcon m_hIcon;
 
+    QScrollArea *m_pParameterScroll = nullptr;
+    QWidget *m_pParameterPanel = nullptr;
+    QWidget *m_pBottomPanel = nullptr;
+    QLabel *m_pStatus = nullptr;
     QCheckBox *m_btnShowGrid = nullptr;
     QCheckBox *m_btnShowEmitter = nullptr;
     QCheckBox *m_btnRotationX = nullptr;
@@ -201,10 +289,12 @@ private:
     QLabel *m_pTextureFrame = nullptr;
     QPushButton *m_pQuit = nullptr;
     QToolButton *m_pMenuButton = nullptr;
+    QMenu *m_pRecentMenu = nullptr;
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
     QAction *m_pPauseAction = nullptr;
-    std::vector<RowControls> m_Rows;  // one for each row of the table, never resized after
+    std::vector<RowControls> m_Rows;    // one for each row of the table, never resized after
+    std::vector<ListControls> m_Lists;  // one for each list of the table
 
     QTimer m_Timer;
     QElapsedTimer m_RotationClock;
@@ -214,4 +304,10 @@ private:
     EditState m_SavedState;
     QString m_sFilePath;
     QString m_sTexturePath;
+    QString m_sDataFolder;
+    QString m_sTextureFolder;
+    QString m_sDataProblem;  // what the status line says about the data, if anything
+    QColor m_Background;
+    // Texture copies the user declined, as "picture|folder", not offered again.
+    QSet<QString> m_DeclinedCopies;
 };

@@ -1,7 +1,8 @@
 // CPyrelabDlg's camera input: a right-button drag turns the scene, the wheel
-// over the preview moves it nearer or farther, and "Rotation X" and
-// "Rotation Y" turn it steadily. The view keeps the camera; the dialog asks it
-// to change, then has the preview redrawn.
+// over the preview moves it nearer or farther, "Rotation X" and "Rotation Y"
+// turn it steadily, "Reset view" brings back the start camera and "Frame
+// effect" aims it at the particles. The view keeps the camera; the dialog
+// asks it to change, then has the preview redrawn.
 #include "pyrelabdlg.h"
 
 #include <QCheckBox>
@@ -28,6 +29,24 @@ void CPyrelabDlg::OnTimer()
         m_pGlView->SetRotY(m_pGlView->RotY() + AutoRotationSpeed * fSeconds);
     if (m_pPreview)
         m_pPreview->update();
+}
+
+void CPyrelabDlg::RedrawPreview()
+{
+    m_pPreviewCtrl->update();
+}
+
+void CPyrelabDlg::ResetView()
+{
+    m_pGlView->ResetCamera();
+    m_nWheelRemainder = 0;
+    RedrawPreview();
+}
+
+void CPyrelabDlg::FrameEffect()
+{
+    m_pGlView->FrameParticles();
+    RedrawPreview();
 }
 
 void CPyrelabDlg::mousePressEvent(QMouseEvent *pEvent)

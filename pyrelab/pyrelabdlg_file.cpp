@@ -1,23 +1,29 @@
 // CPyrelabDlg's files and closing: load and save .part files, the file
-// dialogs, and the unsaved-changes question on Quit, Escape and the close box.
+// dialogs, the recent effects and the folder last used (remembered between
+// runs), the effect named on the command line, and the unsaved-changes
+// question before a load and on Quit, Escape and the close box.
 #include "pyrelabdlg.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <string>
 
 #include "cglview.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabeffectfile.h"
+#include "pyrelabsettings.h"
 #include "safename.h"
 
 namespace {
 
-const QStringList EffectFilters = {QStringLiteral("Texture Files (*.part)"),
+const QStringList EffectFilters = {QStringLiteral("Particle systems (*.part)"),
                                    QStringLiteral("All Files (*)")};
 
 } // namespace
@@ -26,19 +32,46 @@ QString CPyrelabDlg::DefaultEffectFolder() const
 {
     if (!m_sFilePath.isEmpty())
         return QFileInfo(m_sFilePath).absolutePath();
-    const QDir samples(QStringLiteral("../Data/ParticuleSystem"));
-    return samples.exists() ? samples.absolutePath() : QDir::currentPath();
+    const QString sLast = QSettings().value(QLatin1String(PyrelabSettings::LastFolder)).toString();
+    if (!sLast.isEmpty() && QFileInfo(sLast).isDir())
+        return sLast;
+    if (!m_sDataFolder.isEmpty()) {
+        const QDir samples(m_sDataFolder + QStringLiteral("/ParticuleSystem"));
+        if (samples.exists())
+            return samples.absolutePath();
+    }
+    return QDir::currentPath();
 }
 
 void CPyrelabDlg::OnSave()
+{
+    CommitTypedValue();
+    SaveWithDialog();
+}
+
+void CPyrelabDlg::OnSaveAs()
+{
+    CommitTypedValue();
+    SaveWithDialog();
+}
+
+void CPyrelabDlg::OnSaveCurrent()
+{
+    CommitTypedValue();
+    if (m_sFilePath.isEmpty())
+        SaveWithDialog();
+    else
+        SaveTo(m_sFilePath);
+}
+
+bool CPyrelabDlg::SaveWithDialog()
 {
     const QString sSuggested = m_sFilePath.isEmpty()
                                    ? QDir(DefaultEffectFolder()).filePath(QStringLiteral("effect.part"))
                                    : m_sFilePath;
     const QString sPath = AskSaveFileName(tr("Save effect"), EffectFilters, QStringLiteral("part"), sSuggested);
-    if (sPath.isEmpty())
-        return;
-    SaveTo(sPath);
+    // A cancelled or failed save keeps the work where it is.
+    return !sPath.isEmpty() && SaveTo(sPath);
 }
 
 bool CPyrelabDlg::SaveTo(const QString &sPath)
@@ -51,7 +84,9 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
                     QMessageBox::Warning);
         return false;
     }
-    m_sFilePath = QFileInfo(sPath).absoluteFilePath();
+    m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    AddRecentFile(m_sFilePath);
+    OfferTextureCopy(m_sFilePath);
     m_SavedState = CurrentState();
     UpdateCommands();
     return true;
@@ -59,6 +94,10 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
 
 void CPyrelabDlg::OnLoad()
 {
+    CommitTypedValue();
+    // Asked first, as a document program asks: nothing is chosen in vain.
+    if (!ConfirmDiscard(SaveReason::Load))
+        return;
     const QString sPath = AskOpenFileName(tr("Load effect"), EffectFilters, DefaultEffectFolder());
     if (sPath.isEmpty())
         return;
@@ -76,8 +115,10 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
                     QMessageBox::Warning);
         return false;
     }
-    // The preview shows the file's texture where the bitmap can be found;
-    // otherwise the name is kept and the picture stays.
+    // The preview shows the file's texture where the picture can be found;
+    // otherwise the name is kept and the picture stays. The camera stays
+    // too, as the grid does: it is the user's way of looking, not the
+    // effect's ("Reset view" brings the start camera back).
     const QString sTexture =
         FindTextureFor(QString::fromStdString(System().GetTextureName()), sPath);
     if (!sTexture.isEmpty() && QFileInfo(sTexture) != QFileInfo(m_sTexturePath)) {
@@ -86,27 +127,96 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     }
     ShowTextureThumbnail();
     ShowSystemValues();
-    m_sFilePath = QFileInfo(sPath).absoluteFilePath();
+    m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    AddRecentFile(m_sFilePath);
     Commit(before);
     m_SavedState = CurrentState();
     UpdateCommands();
     return true;
 }
 
-bool CPyrelabDlg::ConfirmClose()
+void CPyrelabDlg::OpenAtStart(const QString &sPath)
+{
+    // As Load: a file that cannot be read says so and changes nothing, so
+    // the editor goes on with its start values.
+    LoadFrom(sPath);
+}
+
+QStringList CPyrelabDlg::RecentFiles() const
+{
+    QStringList files = QSettings().value(QLatin1String(PyrelabSettings::RecentFiles)).toStringList();
+    files.removeAll(QString());
+    return files.mid(0, MaxRecentFiles);
+}
+
+void CPyrelabDlg::AddRecentFile(const QString &sPath)
+{
+    QStringList files = RecentFiles();
+    files.removeAll(sPath);
+    files.prepend(sPath);
+    QSettings settings;
+    settings.setValue(QLatin1String(PyrelabSettings::RecentFiles), files.mid(0, MaxRecentFiles));
+    settings.setValue(QLatin1String(PyrelabSettings::LastFolder), QFileInfo(sPath).absolutePath());
+    FillRecentMenu();
+}
+
+void CPyrelabDlg::RemoveRecentFile(const QString &sPath)
+{
+    QStringList files = RecentFiles();
+    files.removeAll(sPath);
+    QSettings().setValue(QLatin1String(PyrelabSettings::RecentFiles), files);
+    FillRecentMenu();
+}
+
+void CPyrelabDlg::FillRecentMenu()
+{
+    if (m_pRecentMenu == nullptr)
+        return;
+    m_pRecentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &sPath = files[i];
+        // "&1 fire.part  (/home/me/effects)": a name's own "&" is no shortcut.
+        QString sName = SafeName(QFileInfo(sPath).fileName());
+        QString sFolder = SafeName(QDir::toNativeSeparators(QFileInfo(sPath).absolutePath()));
+        sName.replace(QLatin1Char('&'), QLatin1String("&&"));
+        sFolder.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *pAction =
+            m_pRecentMenu->addAction(QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(sName, sFolder));
+        pAction->setData(sPath);
+        connect(pAction, &QAction::triggered, this, [this, sPath] { OpenRecent(sPath); });
+    }
+    if (files.isEmpty()) {
+        m_pRecentMenu->addAction(tr("(none yet)"))->setEnabled(false);
+        return;
+    }
+    m_pRecentMenu->addSeparator();
+    connect(m_pRecentMenu->addAction(tr("&Clear the list")), &QAction::triggered, this, [this] {
+        QSettings().remove(QLatin1String(PyrelabSettings::RecentFiles));
+        FillRecentMenu();
+    });
+}
+
+void CPyrelabDlg::OpenRecent(const QString &sPath)
+{
+    CommitTypedValue();
+    if (!ConfirmDiscard(SaveReason::Load))
+        return;
+    if (!LoadFrom(sPath) && !QFileInfo::exists(sPath))
+        RemoveRecentFile(sPath);  // gone: not offered again
+}
+
+bool CPyrelabDlg::ConfirmDiscard(SaveReason reason)
 {
     if (!IsModified())
         return true;
-    switch (AskSaveChanges()) {
-    case SaveChoice::Save: {
-        const QString sSuggested = m_sFilePath.isEmpty()
-                                       ? QDir(DefaultEffectFolder()).filePath(QStringLiteral("effect.part"))
-                                       : m_sFilePath;
-        const QString sPath =
-            AskSaveFileName(tr("Save effect"), EffectFilters, QStringLiteral("part"), sSuggested);
-        // A cancelled or failed save keeps the editor open with the work.
-        return !sPath.isEmpty() && SaveTo(sPath);
-    }
+    switch (AskSaveChanges(reason)) {
+    case SaveChoice::Save:
+        // As Ctrl+S: the open file, else a name asked for. A cancelled or
+        // failed save keeps the editor as it is, with the work.
+        if (!m_sFilePath.isEmpty())
+            return SaveTo(m_sFilePath);
+        return SaveWithDialog();
     case SaveChoice::Discard:
         return true;
     case SaveChoice::Cancel:
@@ -117,14 +227,23 @@ bool CPyrelabDlg::ConfirmClose()
 
 void CPyrelabDlg::accept()
 {
-    if (ConfirmClose())
+    CommitTypedValue();
+    if (ConfirmDiscard(SaveReason::Close))
         QDialog::accept();
 }
 
 void CPyrelabDlg::reject()
 {
-    if (ConfirmClose())
+    CommitTypedValue();
+    if (ConfirmDiscard(SaveReason::Close))
         QDialog::reject();
+}
+
+void CPyrelabDlg::done(int nResult)
+{
+    // The window's place and size for the next run.
+    QSettings().setValue(QLatin1String(PyrelabSettings::Geometry), saveGeometry());
+    QDialog::done(nResult);
 }
 
 QString CPyrelabDlg::AskOpenFileName(const QString &sCaption, const QStringList &filters,
@@ -158,10 +277,12 @@ QString CPyrelabDlg::AskSaveFileName(const QString &sCaption, const QStringList 
     return dialog.selectedFiles().first();
 }
 
-CPyrelabDlg::SaveChoice CPyrelabDlg::AskSaveChanges()
+CPyrelabDlg::SaveChoice CPyrelabDlg::AskSaveChanges(SaveReason reason)
 {
-    QMessageBox box(QMessageBox::Question, QLatin1String(ProgramName),
-                    tr("The effect has unsaved changes. Save them before quitting?"),
+    const QString sText = reason == SaveReason::Load
+                              ? tr("The effect has unsaved changes. Save them before loading another?")
+                              : tr("The effect has unsaved changes. Save them before quitting?");
+    QMessageBox box(QMessageBox::Question, QLatin1String(ProgramName), sText,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
@@ -172,4 +293,28 @@ CPyrelabDlg::SaveChoice CPyrelabDlg::AskSaveChanges()
     default:
         return SaveChoice::Cancel;
     }
+}
+
+CPyrelabDlg::CopyChoice CPyrelabDlg::AskCopyTexture(const QString &sTexture, const QString &sFolder)
+{
+    QMessageBox box(QMessageBox::Question, QLatin1String(ProgramName),
+                    tr("The texture %1 is not in the texture folder beside the effect (%2), where "
+                       "the effect looks for it when it is opened again.\n\nCopy it there?")
+                        .arg(SafeName(QDir::toNativeSeparators(sTexture)),
+                             SafeName(QDir::toNativeSeparators(sFolder))),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? CopyChoice::Copy : CopyChoice::DontCopy;
+}
+
+bool CPyrelabDlg::AskReplaceTexture(const QString &sExisting)
+{
+    QMessageBox box(QMessageBox::Warning, QLatin1String(ProgramName),
+                    tr("%1 already exists and is a different picture.\n\nReplace it?")
+                        .arg(SafeName(QDir::toNativeSeparators(sExisting))),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -1,14 +1,17 @@
 // CPyrelabDlg's parameter rows and lists: each row's spin arrows and value
-// box bound to the effect value the row table names, the reset, and the
-// emitter shape and particle kind lists.
+// box bound to the effect value the row table names, typed values, the
+// reset, and the choice lists (emitter shape, particle kind).
 #include "pyrelabdlg.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
+#include <QLabel>
+#include <QTextDocument>
 
 #include "cglview.h"
+#include "cvalueedit.h"
 
-QLineEdit *CPyrelabDlg::Edit(int nId) const
+CValueEdit *CPyrelabDlg::Edit(int nId) const
 {
     for (const RowControls &row : m_Rows) {
         if (row.pRow->nEditId == nId || row.pRow->nSpinId == nId)
@@ -29,8 +32,12 @@ CSpinArrows *CPyrelabDlg::Spin(int nId) const
 void CPyrelabDlg::ResetParameters()
 {
     KvCSystemeParticule &system = System();
-    SelectByData(m_cbEmitterType, PyrelabStartEmitter);
-    system.SetTypeEmmeteur(PyrelabStartEmitter);
+    for (const ListControls &list : m_Lists) {
+        if (list.pList->nResetValue == 0)
+            continue;
+        SelectByData(list.pCombo, list.pList->nResetValue);
+        list.pList->EffectValue().Set(system, list.pList->nResetValue);
+    }
     for (RowControls &row : m_Rows) {
         const double value = PyrelabRowValue(*row.pRow, row.pRow->nStartPos);
         row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
@@ -50,26 +57,33 @@ void CPyrelabDlg::OnReset()
 
 void CPyrelabDlg::UpdateData()
 {
+    const KvCSystemeParticule &system = m_pGlView->m_System;
     for (RowControls &row : m_Rows) {
-        row.pEdit->setText(row.sText);
-        // The box may be too narrow for six decimals; the whole value is a
-        // hover away.
-        row.pEdit->setToolTip(row.sText);
-        row.pEdit->setCursorPosition(0);
+        row.pEdit->ShowValue(row.sText);
+        // A value the box cannot show exactly (one loaded from a file) is
+        // given in full, a hover away.
+        QString sTip = QString::fromStdString(PyrelabRowToolTip(*row.pRow));
+        const std::string note = PyrelabRowValueNote(*row.pRow, row.pRow->GetFrom(system));
+        if (!note.empty())
+            sTip += QLatin1Char('\n') + QString::fromStdString(note);
+        row.pEdit->setToolTip(Qt::convertFromPlainText(sTip, Qt::WhiteSpaceNormal));
     }
+}
+
+void CPyrelabDlg::ShowRowValue(RowControls &row, double value)
+{
+    row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
+    row.pSpin->SetPos(PyrelabRowPosition(*row.pRow, value));
 }
 
 void CPyrelabDlg::ShowSystemValues()
 {
     const KvCSystemeParticule &system = m_pGlView->m_System;
-    for (RowControls &row : m_Rows) {
-        const double value = row.pRow->GetFrom(system);
-        row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
-        row.pSpin->SetPos(PyrelabRowPosition(*row.pRow, value));
-    }
+    for (RowControls &row : m_Rows)
+        ShowRowValue(row, row.pRow->GetFrom(system));
     UpdateData();
-    SelectByData(m_cbEmitterType, system.GetTypeEmmeteur());
-    SelectByData(m_cbParticleType, system.GetParticuleType());
+    for (const ListControls &list : m_Lists)
+        SelectByData(list.pCombo, static_cast<int>(list.pList->EffectValue().Get(system)));
 }
 
 void CPyrelabDlg::SelectByData(QComboBox *pCombo, int nValue)
@@ -81,6 +95,9 @@ void CPyrelabDlg::SelectByData(QComboBox *pCombo, int nValue)
 
 void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
 {
+    // Text typed in another box counts before this row changes (a refresh
+    // of the boxes would lose it).
+    CommitTypedValue();
     // The value is that of the position the spin moves to, so every click
     // moves the value the way of its arrow, and a held arrow adds its steps.
     const CSpinArrows *pSpin = row.pSpin;
@@ -98,22 +115,45 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
     Commit(before, row.pRow->nSpinId, pDelta->bRepeat);
 }
 
-void CPyrelabDlg::OnEmitterTypeChange()
+void CPyrelabDlg::OnValueEntered(RowControls &row)
 {
-    OnListChoice(m_cbEmitterType, &KvCSystemeParticule::SetTypeEmmeteur);
+    CValueEdit *pEdit = row.pEdit;
+    if (!pEdit->isModified()) {
+        // Nothing typed: a value off the row's grid stays as it is.
+        pEdit->ShowValue(row.sText);
+        return;
+    }
+    const std::optional<double> value = PyrelabRowParse(*row.pRow, pEdit->text().toStdString());
+    if (!value) {
+        // Not a number: refused, and the value shown again.
+        QApplication::beep();
+        pEdit->ShowValue(row.sText);
+        return;
+    }
+    const EditState before = CurrentState();
+    row.pRow->SetIn(System(), *value);
+    ShowRowValue(row, *value);
+    UpdateData();
+    // One typed value, one undo step.
+    Commit(before);
 }
 
-void CPyrelabDlg::OnParticleTypeChange()
+void CPyrelabDlg::CommitTypedValue()
 {
-    OnListChoice(m_cbParticleType, &KvCSystemeParticule::SetParticuleType);
+    // A command (save, load, quit) counts what is typed in a value box as
+    // entered, as leaving the box would.
+    for (RowControls &row : m_Rows) {
+        if (row.pEdit->isModified())
+            OnValueEntered(row);
+    }
 }
 
-void CPyrelabDlg::OnListChoice(QComboBox *pList, void (KvCSystemeParticule::*set)(int))
+void CPyrelabDlg::OnListChoice(const ListControls &list)
 {
     // The dialog's own filling and selecting of its lists is no user's choice.
-    if (m_bSettingControls || pList->currentIndex() < 0)
+    if (m_bSettingControls || list.pCombo->currentIndex() < 0)
         return;
     const EditState before = CurrentState();
-    (System().*set)(pList->currentData().toInt());
+    list.pList->EffectValue().Set(System(), list.pCombo->currentData().toInt());
     Commit(before);
 }

@@ -1,5 +1,6 @@
 // CPyrelabDlg's particle texture: the picture file behind the texture's name,
-// uploaded into the preview's context, and its thumbnail.
+// uploaded into the preview's context, its thumbnail, and the copy of a
+// picture from elsewhere into the texture folder beside a saved effect.
 #include "pyrelabdlg.h"
 
 #include <QDir>
@@ -14,11 +15,46 @@
 #include "cpreviewwidget.h"
 #include "safename.h"
 #include "texturefile.h"
+#include "tools/kvsavefile.h"
 
 namespace {
 
-const QStringList BitmapFilters = {QStringLiteral("Texture Files (*.bmp)"),
-                                   QStringLiteral("All Files (*)")};
+// Every kind of picture the engine's loader reads.
+const QStringList PictureFilters = {QStringLiteral("Texture Files (*.bmp *.pcx *.tga *.ppm *.png)"),
+                                    QStringLiteral("All Files (*)")};
+
+// Pictures larger than this are no particle texture; they are not copied.
+constexpr qint64 MaxTextureBytes = 256 * 1024 * 1024;
+
+// Whether two paths name one file, or two files with the same bytes.
+bool SamePicture(const QString &sA, const QString &sB)
+{
+    const QFileInfo a(sA), b(sB);
+    if (!a.isFile() || !b.isFile())
+        return false;
+    if (a.canonicalFilePath() == b.canonicalFilePath())
+        return true;
+    if (a.size() != b.size() || a.size() > MaxTextureBytes)
+        return false;
+    QFile fa(sA), fb(sB);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// The name a picture is copied under so that the effect finds it: the
+// effect's texture name cut at its first "." (as the engine cuts it) and the
+// extension the loader reads the picture by, which the engine looks for in
+// lower case ("Spark.Fire.PNG" is found as Spark.png; a bitmap without a
+// known extension as .bmp).
+QString CopyName(const QString &sTextureName, const QString &sPicture)
+{
+    const QString sSuffix = QLatin1Char('.') + QFileInfo(sPicture).suffix().toLower();
+    QString sExtension = QStringLiteral(".bmp");
+    for (const char *pszKnown : TextureFileExtensions) {
+        if (sSuffix == QLatin1String(pszKnown))
+            sExtension = sSuffix;
+    }
+    return sTextureName.section(QLatin1Char('.'), 0, 0) + sExtension;
+}
 
 } // namespace
 
@@ -26,8 +62,18 @@ void CPyrelabDlg::OnSceneReady()
 {
     // The scene has read its start texture; an effect loaded before the
     // preview first showed brings its own picture.
-    if (QFileInfo(m_sTexturePath) != QFileInfo(QString::fromStdString(CGlView::StartTextureFile())))
-        m_pGlView->LoadTexture(m_sTexturePath.toStdString());
+    const QString sStart = QFile::decodeName(
+        QByteArray::fromStdString(CGlView::StartTextureFile(m_pGlView->m_strTextureFolder)));
+    if (!m_sTexturePath.isEmpty() && QFileInfo(m_sTexturePath) != QFileInfo(sStart)) {
+        m_pPreview->makeCurrent();
+        m_pGlView->LoadTexture(QFile::encodeName(m_sTexturePath).toStdString());
+        m_pPreview->doneCurrent();
+    } else if (!m_sTexturePath.isEmpty() && m_pGlView->m_nTexture == 0 && m_sDataProblem.isEmpty()) {
+        m_sDataProblem = tr("The start texture could not be read (%1); sprites are drawn as plain "
+                            "squares until a texture is chosen with \"Change\".")
+                             .arg(QString::fromStdString(m_pGlView->LastError()));
+        SetStatus(m_sDataProblem);
+    }
 }
 
 bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
@@ -37,7 +83,7 @@ bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
     const bool bContext = m_pPreview && m_pPreview->IsSceneReady();
     if (bContext)
         m_pPreview->makeCurrent();
-    const bool bLoaded = m_pGlView->LoadTexture(sPath.toStdString());
+    const bool bLoaded = m_pGlView->LoadTexture(QFile::encodeName(sPath).toStdString());
     if (bContext)
         m_pPreview->doneCurrent();
     if (!bLoaded && pError)
@@ -47,23 +93,26 @@ bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
 
 void CPyrelabDlg::ShowTextureThumbnail()
 {
-    QImageReader reader(m_sTexturePath);
-    const QImage image = reader.read();
+    QImage image;
+    if (!m_sTexturePath.isEmpty())
+        image = QImageReader(m_sTexturePath).read();
     if (image.isNull()) {
         m_pTextureFrame->clear();
-        m_pTextureFrame->setToolTip(QString());
+        m_pTextureFrame->setToolTip(tr("No texture: sprites are drawn as plain squares"));
         return;
     }
     const QSize inner = m_pTextureFrame->contentsRect().size();
     m_pTextureFrame->setPixmap(QPixmap::fromImage(
         image.scaled(inner, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    m_pTextureFrame->setToolTip(QDir::toNativeSeparators(m_sTexturePath));
+    m_pTextureFrame->setToolTip(SafeName(QDir::toNativeSeparators(m_sTexturePath)));
 }
 
 void CPyrelabDlg::OnChangeTexture()
 {
-    const QString sPath = AskOpenFileName(tr("Change texture"), BitmapFilters,
-                                          QFileInfo(m_sTexturePath).absolutePath());
+    const QString sFolder = !m_sTexturePath.isEmpty() ? QFileInfo(m_sTexturePath).absolutePath()
+                            : !m_sTextureFolder.isEmpty() ? m_sTextureFolder
+                                                          : DefaultEffectFolder();
+    const QString sPath = AskOpenFileName(tr("Change texture"), PictureFilters, sFolder);
     if (sPath.isEmpty())
         return;
     const QString sName = QFileInfo(sPath).fileName();
@@ -78,11 +127,11 @@ void CPyrelabDlg::OnChangeTexture()
                     QMessageBox::Warning);
         return;
     }
+    // The thumbnail shows the choice; no message box needs to.
     m_sTexturePath = sPath;
     System().SetTextureName(sName.toStdString());
     ShowTextureThumbnail();
     Commit(before);
-    ShowMessage(QLatin1String(ProgramName), SafeName(sName), QMessageBox::Information);
 }
 
 QString CPyrelabDlg::FindTextureFor(const QString &sName, const QString &sPartFile) const
@@ -91,8 +140,88 @@ QString CPyrelabDlg::FindTextureFor(const QString &sName, const QString &sPartFi
     // its texture folder, else in the editor's own.
     const std::string file = FindTextureFile(
         sName.toStdString(), {EffectTextureFolder(QFile::encodeName(sPartFile).toStdString()),
-                              CGlView::DefaultTextureFolder});
+                              QFile::encodeName(m_sTextureFolder).toStdString()});
     if (file.empty())
         return QString();
     return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
+}
+
+void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
+{
+    // A .part file names its texture only: opened again (here, by the
+    // engine, by the renderer) it shows the picture only where that name
+    // leads to it, first of all in the Textures folder beside the effect's.
+    const QString sPicture = m_sTexturePath;
+    if (sPicture.isEmpty() || !QFileInfo(sPicture).isFile())
+        return;
+    const QString sName = QString::fromStdString(System().GetTextureName());
+    if (SamePicture(FindTextureFor(sName, sPartFile), sPicture))
+        return;
+    const QString sFolder = QDir::cleanPath(QFileInfo(sPartFile).absolutePath() + QStringLiteral("/../Textures"));
+    const QString sDeclined = sPicture + QLatin1Char('|') + sFolder;
+    if (m_DeclinedCopies.contains(sDeclined))
+        return;
+    const QString sShownPicture = SafeName(QDir::toNativeSeparators(sPicture));
+    const QString sShownFolder = SafeName(QDir::toNativeSeparators(sFolder));
+    const QString sUntextured =
+        tr("The effect names its texture \"%1\", which is not in %2: opened anywhere but here, it "
+           "will show untextured sprites until the picture is put there.")
+            .arg(SafeName(sName), sShownFolder);
+    if (AskCopyTexture(sPicture, sFolder) == CopyChoice::DontCopy) {
+        m_DeclinedCopies.insert(sDeclined);
+        ShowMessage(QLatin1String(ProgramName), sUntextured, QMessageBox::Warning);
+        return;
+    }
+
+    const QString sTarget = QDir(sFolder).filePath(CopyName(sName, sPicture));
+    // Another picture of the same name, of a kind looked for before this
+    // one's, would be shown instead of the copy.
+    const QString sShadow = QFile::decodeName(QByteArray::fromStdString(
+        FindTextureFile(sName.toStdString(), {QFile::encodeName(sFolder).toStdString()})));
+    if (!sShadow.isEmpty() && QFileInfo(sShadow) != QFileInfo(sTarget)) {
+        ShowMessage(QLatin1String(ProgramName),
+                    tr("The texture folder %1 already holds \"%2\", which the effect will show: "
+                       "%3 was not copied.")
+                        .arg(sShownFolder, SafeName(QFileInfo(sShadow).fileName()), sShownPicture),
+                    QMessageBox::Warning);
+        return;
+    }
+    if (QFileInfo::exists(sTarget) && !SamePicture(sTarget, sPicture) &&
+        !AskReplaceTexture(sTarget)) {
+        m_DeclinedCopies.insert(sDeclined);
+        ShowMessage(QLatin1String(ProgramName), sUntextured, QMessageBox::Warning);
+        return;
+    }
+
+    QString sError;
+    if (!SamePicture(sTarget, sPicture)) {
+        QFile source(sPicture);
+        QByteArray bytes;
+        if (!source.open(QIODevice::ReadOnly) || source.size() > MaxTextureBytes) {
+            sError = source.size() > MaxTextureBytes ? tr("the picture is too large")
+                                                     : source.errorString();
+        } else {
+            bytes = source.readAll();
+            std::string error;
+            if (!QDir().mkpath(sFolder))
+                sError = tr("the folder cannot be made");
+            else if (!Korvane::SaveFileReplacing(QFile::encodeName(sTarget).toStdString(),
+                                                 std::string_view(bytes.constData(), bytes.size()), &error))
+                sError = QString::fromStdString(error);
+        }
+    }
+    if (!sError.isEmpty()) {
+        ShowMessage(QLatin1String(ProgramName),
+                    tr("The texture %1 could not be copied to %2:\n%3\n%4")
+                        .arg(sShownPicture, sShownFolder, sError, sUntextured),
+                    QMessageBox::Warning);
+        return;
+    }
+    m_sTexturePath = QDir::cleanPath(QFileInfo(sTarget).absoluteFilePath());
+    ShowTextureThumbnail();
+    ShowMessage(QLatin1String(ProgramName),
+                tr("The texture was copied to %1, in the texture folder beside the effect, where "
+                   "the effect finds it.")
+                    .arg(SafeName(QDir::toNativeSeparators(m_sTexturePath))),
+                QMessageBox::Information);
 }

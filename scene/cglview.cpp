@@ -3,9 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "kvexception.h"
 #include "math/kvgldraw.h"
@@ -15,17 +19,33 @@
 #include "tools/kvsafetext.h"
 
 CGlView::CGlView()
-    : m_System(), m_nTexture(0), m_bShowGrid(false), m_fDistance(-10.0f), m_fRotX(45.0f),
-      m_fRotY(45.0f)
+    : m_System(), m_nTexture(0), m_bShowGrid(false), m_fDistance(StartDistance), m_fRotX(StartRotX),
+      m_fRotY(StartRotY)
 {
 }
 
+namespace {
+
+// The projection: vertical field of view in degrees and the far plane.
+constexpr double FieldOfView = 45.0;
+constexpr double FarPlane = 100.0;
+
+bool IsPlainFile(const std::string &path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
 CGlPixelFormat CGlView::SetupPixelFormat() { return CGlPixelFormat(); }
 
-std::string CGlView::StartTextureFile()
+std::string CGlView::StartTextureFile(const std::string &folder)
 {
-    const std::string file = FindTextureFile(StartTextureName, {DefaultTextureFolder});
-    return file.empty() ? std::string(DefaultTextureFolder) + "/" + StartTextureName + ".bmp" : file;
+    if (folder.empty())
+        return {};
+    const std::string file = FindTextureFile(StartTextureName, {folder});
+    return file.empty() ? folder + "/" + StartTextureName + ".bmp" : file;
 }
 
 void CGlView::SetupGlState()
@@ -49,7 +69,10 @@ int CGlView::InitScene()
     m_strError.clear();
     SetupGlState();
     BuildGridDisplayList();
-    LoadTexture(StartTextureFile());
+    if (!m_strTextureFolder.empty())
+        LoadTexture(StartTextureFile(m_strTextureFolder));
+    else
+        m_System.TextureId = static_cast<int>(m_nTexture);
     m_System.SetTextureName(StartTextureName);
     return 1;
 }
@@ -61,19 +84,23 @@ void CGlView::ResizeScene(int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height),
-                   static_cast<double>(0.1f), 100.0);
+    m_fAspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(height));
+    gluPerspective(FieldOfView, static_cast<double>(width) / static_cast<double>(height),
+                   static_cast<double>(0.1f), FarPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
 void CGlView::BeginFrame()
 {
+    glClearColor(m_fBackground[0], m_fBackground[1], m_fBackground[2], 0.5f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, m_fDistance);
     glRotatef(m_fRotX, 1.0f, 0.0f, 0.0f);
     glRotatef(m_fRotY, 0.0f, 1.0f, 0.0f);
+    if (!(m_Target == KvCVec3D(0.0f, 0.0f, 0.0f)))
+        glTranslatef(-m_Target.x, -m_Target.y, -m_Target.z);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 }
@@ -127,6 +154,10 @@ bool ReadImage(KvCImageLoader &image, const std::string &path)
         image.type = TEXTURE_PPM;
         return image.LoadPPM(stem);
     }
+    if (extension == ".png") {
+        image.type = TEXTURE_PNG;
+        return image.LoadPNG(stem);
+    }
     image.type = TEXTURE_BMP;
     return image.LoadBMP(path.c_str());
 }
@@ -135,6 +166,11 @@ bool ReadImage(KvCImageLoader &image, const std::string &path)
 
 bool CGlView::LoadTexture(const std::string &path)
 {
+    if (!IsPlainFile(path)) {
+        m_strError = "there is no picture file " + Korvane::SafeText(path);
+        m_System.TextureId = static_cast<int>(m_nTexture);
+        return false;
+    }
     bool loaded = false;
     KvCImageLoader image;
     KvTextureUpload upload;
@@ -174,6 +210,148 @@ void CGlView::SetRotY(double degrees) { m_fRotY = static_cast<float>(std::fmod(d
 void CGlView::ZoomIn() { m_fDistance += 1.0f; }
 
 void CGlView::ZoomOut() { m_fDistance -= 1.0f; }
+
+void CGlView::ResetCamera()
+{
+    m_fDistance = StartDistance;
+    m_fRotX = StartRotX;
+    m_fRotY = StartRotY;
+    m_Target = KvCVec3D(0.0f, 0.0f, 0.0f);
+}
+
+void CGlView::SetBackground(float red, float green, float blue)
+{
+    m_fBackground[0] = std::clamp(red, 0.0f, 1.0f);
+    m_fBackground[1] = std::clamp(green, 0.0f, 1.0f);
+    m_fBackground[2] = std::clamp(blue, 0.0f, 1.0f);
+}
+
+namespace {
+
+// A point of the system's frame in the scene's: the system's own turns, as
+// its Draw applies them (about x, then y, then z, in glRotatef's order).
+KvCVec3D SystemToScene(const KvCSystemeParticule &system, KvCVec3D v)
+{
+    const auto turn = [](float degrees, float &a, float &b) {
+        const double r = degrees * M_PI / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        const double na = c * a - s * b, nb = s * a + c * b;
+        a = static_cast<float>(na);
+        b = static_cast<float>(nb);
+    };
+    turn(system.AngleZ, v.x, v.y);
+    turn(system.AngleY, v.z, v.x);
+    turn(system.AngleX, v.y, v.z);
+    return v;
+}
+
+// A sphere around a set of balls: centred in their box, as large as the
+// farthest ball needs.
+class Bounds {
+public:
+    void Add(const KvCVec3D &p, float r) { m_Balls.push_back({p, r}); }
+    bool Empty() const { return m_Balls.empty(); }
+
+    void Sphere(KvCVec3D &centre, double &radius) const
+    {
+        KvCVec3D low = m_Balls.front().p, high = low;
+        for (const Ball &b : m_Balls) {
+            low = KvCVec3D(std::min(low.x, b.p.x - b.r), std::min(low.y, b.p.y - b.r),
+                           std::min(low.z, b.p.z - b.r));
+            high = KvCVec3D(std::max(high.x, b.p.x + b.r), std::max(high.y, b.p.y + b.r),
+                            std::max(high.z, b.p.z + b.r));
+        }
+        centre = (low + high) * 0.5f;
+        radius = 0.0;
+        for (const Ball &b : m_Balls) {
+            const KvCVec3D d = b.p - centre;
+            const double reach = std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y +
+                                           static_cast<double>(d.z) * d.z) + b.r;
+            radius = std::max(radius, reach);
+        }
+    }
+
+private:
+    struct Ball {
+        KvCVec3D p;
+        float r;
+    };
+    std::vector<Ball> m_Balls;
+};
+
+}  // namespace
+
+bool CGlView::FrameParticles()
+{
+    Bounds bounds;
+    const KvCSystemeParticule &system = m_System;
+    const auto add = [&](const KvCVec3D &p, float r) {
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r))
+            bounds.Add(SystemToScene(system, p), r);
+    };
+    for (const KvCParticule &p : system.GetParticles()) {
+        if (!p.IsDrawable())
+            continue;
+        switch (p.ParticleType) {
+        case 1:
+            // Points are drawn at twice their place.
+            add(p.ParticlePosition * 2.0f, 0.0f);
+            break;
+        case 2: {
+            KvCVec3D p0, p1;
+            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
+            add(p0 + p0, 0.0f);
+            add(p0 + p1, 0.0f);
+            break;
+        }
+        case 3:
+            // A sprite's corners lie its half side times the square root of 2 away.
+            add(p.GetTrajectoryPosition(), std::fabs(p.GetCurrentSize()) * static_cast<float>(M_SQRT2));
+            break;
+        default:
+            break;  // drawn as nothing
+        }
+    }
+    const bool bParticles = !bounds.Empty();
+    if (!bParticles) {
+        const KvCVec3D origin = system.Position;
+        const KvCVec3D a = origin + KvCVec3D(system.GetPoint1X(), system.GetPoint1Y(), system.GetPoint1Z());
+        const KvCVec3D b = origin + KvCVec3D(system.GetPoint2X(), system.GetPoint2Y(), system.GetPoint2Z());
+        switch (system.GetTypeEmmeteur()) {
+        case 2:
+        case 3:
+        case 4:
+            add(a, 0.0f);
+            add(b, 0.0f);
+            break;
+        case 5:
+        case 6:
+        case 7:
+            add(origin, std::fabs(system.GetRayon()));
+            break;
+        default:
+            add(a, 0.0f);
+            break;
+        }
+    }
+    if (bounds.Empty())
+        return bParticles;
+
+    KvCVec3D centre;
+    double radius = 0.0;
+    bounds.Sphere(centre, radius);
+    // Something to look at even for a single point.
+    radius = std::max(radius, 0.5);
+    // The sphere fits the narrower of the two fields of view.
+    const double vertical = FieldOfView * M_PI / 360.0;
+    const double horizontal = std::atan(std::tan(vertical) * std::max(m_fAspect, 1e-3f));
+    const double distance = radius / std::sin(std::min(vertical, horizontal));
+    // Farther than the far plane shows nothing at all; a little room is left.
+    const double farthest = FarPlane * 0.95 - radius;
+    m_Target = centre;
+    m_fDistance = -static_cast<float>(std::max(std::min(distance, farthest), radius + 0.2));
+    return bParticles;
+}
 
 namespace {
 

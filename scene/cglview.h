@@ -34,18 +34,24 @@ public:
     // directory).
     static constexpr const char *StartTextureName = "twirl";
     static constexpr const char *DefaultTextureFolder = "../Data/Textures";
-    // The file of the start texture by the engine's rule (texturefile.h);
-    // "../Data/Textures/twirl.bmp" when there is none, so a failure names it.
-    static std::string StartTextureFile();
+    // The file of the start texture in `folder` by the engine's rule
+    // (texturefile.h); folder + "/twirl.bmp" when there is none, so a failure
+    // names it; empty for an empty folder (none known).
+    static std::string StartTextureFile(const std::string &folder = DefaultTextureFolder);
+
+    // The camera the scene starts with.
+    static constexpr float StartDistance = -10.0f;
+    static constexpr float StartRotX = 45.0f;
+    static constexpr float StartRotY = 45.0f;
 
     // The surface the host must create: double-buffered RGBA with 8 alpha
     // bits, a depth buffer, 8 stencil bits, compatibility profile.
     static CGlPixelFormat SetupPixelFormat();
 
     // Sets up the current context: GL state, the grid list, the start
-    // texture (StartTextureFile). Answers 1, or -1 (and sets LastError) when
-    // no usable context is current; the view shows nothing itself, its host
-    // reports the failure.
+    // texture (StartTextureFile of m_strTextureFolder; none when that is
+    // empty). Answers 1, or -1 (and sets LastError) when no usable context
+    // is current; the view shows nothing itself, its host reports the failure.
     int InitScene();
     // The fixed OpenGL state the scene draws with: smooth shading, a black
     // clear colour, depth test (less or equal), back faces culled. Lighting,
@@ -56,28 +62,46 @@ public:
     // Renders one frame and advances the particle system by one tick. The
     // host presents the frame (swaps buffers). Always answers 1.
     int DrawScene();
-    // The start of every frame: clears it and sets the camera, with lighting
-    // and texturing off.
+    // The start of every frame: clears it to the background colour and sets
+    // the camera, with lighting and texturing off.
     void BeginFrame();
     // Uploads an image file as the particle texture, read as its extension
-    // says (.tga, .pcx, .ppm; anything else as a 24-bit BMP) by the engine's
-    // image loader; on failure the previous texture stays. In every case the
-    // system's TextureId becomes m_nTexture.
+    // says (.tga, .pcx, .ppm, .png; anything else as a 24-bit BMP) by the
+    // engine's image loader; on failure the previous texture stays. A path
+    // that names no file fails before the loader is asked (which would report
+    // it on standard output). In every case the system's TextureId becomes
+    // m_nTexture.
     bool LoadTexture(const std::string &path);
 
     // The camera. Angles are degrees, kept within a turn either way (as
     // fmod keeps them: -30 stays -30, 370 becomes 10); the distance is the
-    // scene's place along z and has no limits. The host redraws after a change.
+    // scene's place along z and has no limits. The camera turns about the
+    // target, the scene point shown in the middle of the view (the origin
+    // unless FrameParticles moved it). The host redraws after a change.
     float RotX() const { return m_fRotX; }
     float RotY() const { return m_fRotY; }
     float Distance() const { return m_fDistance; }
+    KvCVec3D Target() const { return m_Target; }
     void SetRotX(double degrees);
     void SetRotY(double degrees);
     void SetDistance(float distance) { m_fDistance = distance; }
+    void SetTarget(const KvCVec3D &target) { m_Target = target; }
     // Moves the scene one unit nearer the camera.
     void ZoomIn();
     // Moves the scene one unit farther away.
     void ZoomOut();
+    // The start camera: distance, both angles and the target as constructed.
+    void ResetCamera();
+    // Points the camera at the live particles (where they are drawn this
+    // tick, sprites with their size) and moves it so that they fill the
+    // view at the current angles; with no live particle, at the emitter's
+    // shape. Kept within the projection's far plane. Answers whether there
+    // were particles to frame.
+    bool FrameParticles();
+
+    // The colour frames are cleared to (0 to 1 each; black to start with).
+    void SetBackground(float red, float green, float blue);
+    const float *Background() const { return m_fBackground; }
 
     // Outlines the emitter's shape in yellow under the current camera: a cross
     // for the point, the box between the two points, the circle of the round
@@ -93,6 +117,8 @@ public:
     const std::string &LastError() const { return m_strError; }
 
     KvCSystemeParticule m_System;
+    // Where InitScene looks for the start texture; empty: nowhere.
+    std::string m_strTextureFolder = DefaultTextureFolder;
     unsigned int m_nTexture;
     bool m_bShowGrid;
     bool m_bShowEmitter = false;
@@ -106,4 +132,7 @@ private:
     float m_fDistance;
     float m_fRotX;
     float m_fRotY;
+    KvCVec3D m_Target;
+    float m_fAspect = 1.0f;  // of the drawable, as ResizeScene was last told
+    float m_fBackground[3] = {0.0f, 0.0f, 0.0f};
 };

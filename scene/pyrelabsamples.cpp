@@ -17,7 +17,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
          {
              {"Emission range", 4},        // disc radius 0.4
              {"Emission rate", 12},
-             {"Max partiucles", 1000},
+             {"Max particles", 1000},
              {"Max L", 36}, {"Min L", 20},
              {"Max S", 8}, {"Min S", 5},   // 0.8 .. 0.5
              {"Max G (growth)", 400}, {"Min G (growth)", 100},  // 40% .. 10% at death
@@ -34,7 +34,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
          {
              {"Emission range", 4},
              {"Emission rate", 2},
-             {"Max partiucles", 400},
+             {"Max particles", 400},
              {"Max L", 140}, {"Min L", 90},
              {"Max S", 4}, {"Min S", 3},
              {"Max G (growth)", 3000}, {"Min G (growth)", 2000},  // ends 2 to 3 times larger
@@ -52,7 +52,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
              {"Position Max X", -40}, {"Position Max Y", 40}, {"Position Max Z", -40},  // (-4, 4, -4)
              {"Position Min X", 40}, {"Position Min Y", 40}, {"Position Min Z", 40},    // (4, 4, 4)
              {"Emission rate", 6},
-             {"Max partiucles", 900},
+             {"Max particles", 900},
              {"Max L", 130}, {"Min L", 100},
              {"Max S", 2}, {"Min S", 1},
              {"Max G (growth)", 1000}, {"Min G (growth)", 1000},  // keeps its size
@@ -69,7 +69,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
          {
              {"Position Max Y", -5},                          // at the floor
              {"Emission rate", 12},
-             {"Max partiucles", 1000},
+             {"Max particles", 1000},
              {"Max L", 60}, {"Min L", 45},
              {"Max S", 2}, {"Min S", 1},
              {"Max G (growth)", 1500}, {"Min G (growth)", 800},
@@ -87,7 +87,7 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
              {"Emission range", 20},        // radius 2
              {"Angular speed", 12},         // degrees per particle
              {"Emission rate", 2},
-             {"Max partiucles", 500},
+             {"Max particles", 500},
              {"Max L", 120}, {"Min L", 110},
              {"Max S", 3}, {"Min S", 2},
              {"Max G (growth)", 200}, {"Min G (growth)", 100},

@@ -42,6 +42,11 @@ public:
     void Stop();
     bool IsStarted() const { return Started; }
     bool IsPaused() const { return Paused; }
+    // Plays the effect again from its first tick: every live particle goes,
+    // and the emitter's walk (the spiral's and the disc's angle, the birth
+    // point) starts where a new system's does. Parameters and the running,
+    // paused or stopped state stay.
+    void Restart();
 
     // Keeps the system's own copy of the name (a null pointer throws KvCExpNullPointer).
     void SetParticuleSystemeName(const char *name);

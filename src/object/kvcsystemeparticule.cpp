@@ -355,6 +355,19 @@ void KvCSystemeParticule::Start()
     KV_GUARD_END;
 }
 
+void KvCSystemeParticule::Restart()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Restart()");
+    Particles.clear();
+    // Nothing is left to wait for compaction: counting them would make the
+    // live count wrap below zero.
+    Dead = DeadParticles{};
+    const KvCSystemeParticule fresh;
+    EmitAngle = fresh.EmitAngle;
+    EmitPosition = fresh.EmitPosition;
+    KV_GUARD_END;
+}
+
 void KvCSystemeParticule::Pause()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Pause()");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "capture.h"
 #include "kvexception.h"
@@ -490,6 +491,64 @@ TEST(KvCSystemeParticule, StopLetsTheParticlesDieOutWithoutNewOnes)
     for (int i = 0; i < 29; ++i)
         s.Simulate();
     EXPECT_TRUE(s.GetParticles().empty());
+}
+
+TEST(KvCSystemeParticule, RestartPlaysTheEffectAgainFromItsFirstTick)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        // The spiral's walk makes the first particles' birth points depend on
+        // where the emitter started: a restart must repeat them exactly.
+        const auto run = [](KvCSystemeParticule &s, int ticks) {
+            for (int i = 0; i < ticks; ++i)
+                s.Simulate();
+        };
+        TestSystem s;
+        s.SetTypeEmmeteur(6);
+        s.SetVitessAngle(7);
+        s.SetMinLifeSpan(30);
+        s.SetMaxLifeSpan(30);
+        KvCRandom::Seed(21);
+        run(s, 3);
+        const std::vector<KvCParticule> first = s.GetParticles();
+        run(s, 5);
+        if (paused)
+            s.Pause();
+        s.Restart();
+        EXPECT_TRUE(s.GetParticles().empty());
+        EXPECT_EQ(s.GetEmitAngle(), TestSystem().GetEmitAngle());
+        EXPECT_EQ(s.IsPaused(), paused);
+        EXPECT_EQ(s.GetMaxLifeSpan(), 30);
+        s.Start();
+        KvCRandom::Seed(21);
+        run(s, 3);
+        ASSERT_EQ(s.GetParticles().size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(s.GetParticles()[i].ParticlePosition.x, first[i].ParticlePosition.x) << i;
+            EXPECT_EQ(s.GetParticles()[i].ParticlePosition.z, first[i].ParticlePosition.z) << i;
+        }
+    }
+}
+
+TEST(KvCSystemeParticule, RestartForgetsTheDeadWaitingForCompaction)
+{
+    // A few short lives among long ones leave dead particles waiting in the
+    // array between compactions; after a restart none of them may count.
+    TestSystem s;
+    s.SetMinLifeSpan(1);
+    s.SetMaxLifeSpan(1000);
+    s.SetEmissionRate(100);
+    s.SetMaxParticule(10000);
+    KvCRandom::Seed(4);
+    for (int i = 0; i < 20; ++i)
+        s.Simulate();
+    ASSERT_GT(s.Particles.size(), s.GetParticleCount());  // some died and wait
+    s.Restart();
+    EXPECT_EQ(s.GetParticleCount(), 0u);
+    EXPECT_TRUE(s.GetParticles().empty());
+    s.Simulate();
+    EXPECT_EQ(s.GetParticleCount(), s.GetParticles().size());
+    EXPECT_GT(s.GetParticleCount(), 0u);
 }
 
 TEST(KvCSystemeParticule, StartedFalseWithPausedFalseAgesTwiceAndEmits)

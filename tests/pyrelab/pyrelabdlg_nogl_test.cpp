@@ -9,6 +9,7 @@
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "pyrelabdlg.h"
+#include "recordingdlg.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ int main(int argc, char *argv[])
     // Set before Qt starts: the xcb platform then offers no OpenGL at all.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
+    // The window reads its remembered size and colour: never the user's.
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    KvTest::UseScratchSettings(settings.path());
     PyrelabNoGlTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -31,97 +31,22 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabdlg.h"
 #include "pyrelabrows.h"
+#include "recordingdlg.h"
 
 namespace {
 
-// The window with its questions answered and its messages caught.
-class RecordingDlg : public CPyrelabDlg {
-public:
-    QStringList m_Messages;  // "title|text"
-    QString m_sOpenAnswer;
-    QString m_sSaveAnswer;
-    QStringList m_OpenFilters;
-    QStringList m_SaveFilters;
-    QString m_sSaveSuffix;
-    int m_nOpenAsked = 0;
-    int m_nSaveAsked = 0;
-    SaveChoice m_SaveChoice = SaveChoice::Cancel;
-    int m_nSaveChangesAsked = 0;
-    int m_nAbout = 0;
-    bool m_bRealQuestions = false;
-
-protected:
-    void ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon) override
-    {
-        m_Messages << sTitle + QLatin1Char('|') + sText;
-    }
-    QString AskOpenFileName(const QString &, const QStringList &filters, const QString &) override
-    {
-        ++m_nOpenAsked;
-        m_OpenFilters = filters;
-        return m_sOpenAnswer;
-    }
-    QString AskSaveFileName(const QString &, const QStringList &filters, const QString &sSuffix,
-                            const QString &) override
-    {
-        ++m_nSaveAsked;
-        m_SaveFilters = filters;
-        m_sSaveSuffix = sSuffix;
-        return m_sSaveAnswer;
-    }
-    SaveChoice AskSaveChanges() override
-    {
-        ++m_nSaveChangesAsked;
-        return m_bRealQuestions ? CPyrelabDlg::AskSaveChanges() : m_SaveChoice;
-    }
-    void ShowAbout() override
-    {
-        ++m_nAbout;
-        if (m_bRealQuestions)
-            CPyrelabDlg::ShowAbout();
-    }
-};
-
 using KvTest::AnswerModal;
+using KvTest::ClickArrow;
 using KvTest::Control;
+using KvTest::Formatted;
+using KvTest::GeometryIn;
 using KvTest::ReadAll;
+using KvTest::RecordingDlg;
+using KvTest::Sample;
+using KvTest::SendMouse;
+using KvTest::SendWheel;
 using KvTest::ShowAndWait;
 using KvTest::WriteAll;
-
-QByteArray Formatted(KvCSystemeParticule &system)
-{
-    return QByteArray::fromStdString(FormatParticuleSystem(system));
-}
-
-const QString SourceDir = QStringLiteral(KV_SOURCE_DIR);
-
-QString Sample(const char *pszName)
-{
-    return SourceDir + QStringLiteral("/Data/ParticuleSystem/") + QLatin1String(pszName);
-}
-
-void ClickArrow(CPyrelabDlg &dlg, int nSpinId, QChar direction)
-{
-    CSpinArrows *pSpin = dlg.Spin(nSpinId);
-    QVERIFY(pSpin);
-    QTest::mouseClick(direction == QLatin1Char('+') ? pSpin->UpButton() : pSpin->DownButton(),
-                      Qt::LeftButton);
-}
-
-void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta)
-{
-    QWheelEvent wheel(QPointF(local), QPointF(pTarget->mapToGlobal(local)), QPoint(),
-                      QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(pTarget, &wheel);
-}
-
-void SendMouse(QWidget *pTarget, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(local), QPointF(pTarget->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &event);
-}
 
 } // namespace
 
@@ -183,6 +108,7 @@ private:
     QString Path(const QString &sRelative) const { return m_pTemp->filePath(sRelative); }
 
     std::unique_ptr<QTemporaryDir> m_pTemp;
+    QTemporaryDir m_settings;
     QString m_sSavedCurrent;
 };
 
@@ -190,14 +116,17 @@ void PyrelabDlgTest::initTestCase()
 {
     // The editor finds its start texture at "../Data/Textures/twirl.bmp".
     m_sSavedCurrent = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(SourceDir + QStringLiteral("/pyrelab")));
+    QVERIFY(QDir::setCurrent(KvTest::SourceDir() + QStringLiteral("/pyrelab")));
     QVERIFY(QFileInfo::exists(QString::fromStdString(CGlView::StartTextureFile())));
+    QVERIFY(m_settings.isValid());
+    KvTest::UseScratchSettings(m_settings.path());
 }
 
 void PyrelabDlgTest::init()
 {
     m_pTemp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pTemp->isValid());
+    KvTest::ClearSettings();
 }
 
 void PyrelabDlgTest::cleanup()
@@ -234,7 +163,7 @@ void PyrelabDlgTest::hasTheDesignedCaptionsAndIds_data()
     QTest::newRow("gravity group") << "group:Gravity" << "Gravity";
     QTest::newRow("emitter label") << "label:Emitter type :" << "Emitter type :";
     QTest::newRow("kind label") << "label:Particle type :" << "Particle type :";
-    QTest::newRow("max particles label") << "label:1020" << "Max partiucles :";
+    QTest::newRow("max particles label") << "label:1020" << "Max particles :";
     QTest::newRow("emission range label") << "label:1018" << "Emission range :";
     QTest::newRow("max S label") << "label:1040" << "Max S :";
     QTest::newRow("position min X label") << "label:1097" << "Min X :";
@@ -263,6 +192,8 @@ void PyrelabDlgTest::hasTheDesignedCaptionsAndIds()
 
 void PyrelabDlgTest::placesControlsInDialogUnits()
 {
+    // At the designed size (the test screen has room for it), every control
+    // is where its dialog units put it.
     RecordingDlg dlg;
     ShowAndWait(dlg);
 
@@ -279,27 +210,30 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
     for (const auto &[nId, units] : fixed) {
         QWidget *pControl = Control(dlg, nId);
         QVERIFY(pControl);
-        QCOMPARE(pControl->geometry(), dlg.MapDialogRect(units));
+        QCOMPARE(GeometryIn(dlg, *pControl), dlg.MapDialogRect(units));
     }
     // The lists keep their corner and width; their height is one line.
     for (const auto &[nId, units] : {qMakePair(1013, QRect(243, 385, 88, 31)),
                                      qMakePair(1051, QRect(442, 17, 52, 30))}) {
         QWidget *pList = Control(dlg, nId);
-        QCOMPARE(pList->pos(), dlg.MapDialogRect(units).topLeft());
+        QCOMPARE(GeometryIn(dlg, *pList).topLeft(), dlg.MapDialogRect(units).topLeft());
         QVERIFY(pList->width() >= dlg.MapDialogRect(units).width());
-        QVERIFY(dlg.rect().contains(pList->geometry()));
+        QVERIFY(dlg.rect().contains(GeometryIn(dlg, *pList)));
     }
     for (const CPyrelabRow &row : PyrelabRows) {
-        QCOMPARE(dlg.Edit(row.nEditId)->geometry(),
+        QCOMPARE(GeometryIn(dlg, *dlg.Edit(row.nEditId)),
                  dlg.MapDialogRect(QRect(row.nEditX, row.nEditY, row.nEditW, 14)));
-        QCOMPARE(dlg.Spin(row.nSpinId)->geometry(),
+        QCOMPARE(GeometryIn(dlg, *dlg.Spin(row.nSpinId)),
                  dlg.MapDialogRect(QRect(row.nSpinX, row.nSpinY, 11, 14)));
         QCOMPARE(Control(dlg, row.nSpinId), static_cast<QWidget *>(dlg.Spin(row.nSpinId)));
-        QVERIFY(!dlg.Edit(row.nEditId)->isEnabled());
+        // The boxes take typed values.
+        QVERIFY(dlg.Edit(row.nEditId)->isEnabled());
+        QVERIFY(!dlg.Edit(row.nEditId)->isReadOnly());
         auto *pLabel = dlg.findChild<QLabel *>(QStringLiteral("label:%1").arg(row.nEditId));
         QVERIFY(pLabel);
         QCOMPARE(pLabel->text(), QString::fromLatin1(row.pszLabel));
-        QCOMPARE(pLabel->pos(), dlg.MapDialogRect(QRect(row.nLabelX, row.nLabelY, 1, 14)).topLeft());
+        QCOMPARE(GeometryIn(dlg, *pLabel).topLeft(),
+                 dlg.MapDialogRect(QRect(row.nLabelX, row.nLabelY, 1, 14)).topLeft());
         QVERIFY2(pLabel->geometry().right() < dlg.Edit(row.nEditId)->x(), row.pszName);
     }
 }
@@ -319,10 +253,10 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
     }
     // The rows whose start texts used to differ from their positions.
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.500000"));
-    QCOMPARE(dlg.Edit(1018)->text(), QStringLiteral("3.000000"));
-    QCOMPARE(dlg.Edit(1058)->text(), QStringLiteral("1.000000"));
-    QCOMPARE(dlg.Edit(1036)->text(), QStringLiteral("10.000000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.5"));
+    QCOMPARE(dlg.Edit(1018)->text(), QStringLiteral("3.0"));
+    QCOMPARE(dlg.Edit(1058)->text(), QStringLiteral("1.0"));
+    QCOMPARE(dlg.Edit(1036)->text(), QStringLiteral("10.0"));
     QCOMPARE(dlg.Spin(1039)->Pos(), 5);
     QCOMPARE(dlg.Spin(1017)->Pos(), 30);
     QCOMPARE(dlg.Spin(1035)->Pos(), 100);
@@ -349,7 +283,7 @@ void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition_data()
     QTest::newRow("growth in tenths of a percent") << 1035 << "+" << QList<double>{10.1};
     QTest::newRow("Position Min X below zero") << 1100 << "--+" << QList<double>{-0.1, -0.2, -0.1};
     QTest::newRow("Emission range") << 1017 << "+" << QList<double>{3.1};
-    QTest::newRow("Max partiucles") << 1019 << "+" << QList<double>{101};
+    QTest::newRow("Max particles") << 1019 << "+" << QList<double>{101};
     QTest::newRow("Velocity Max Y") << 1057 << "-" << QList<double>{0.9};
     QTest::newRow("Emission rate") << 1007 << "-" << QList<double>{9};
 }
@@ -386,7 +320,7 @@ void PyrelabDlgTest::aClickRefreshesEveryValueBox()
     dlg.Edit(1099)->setText(QStringLiteral("stale"));
     ClickArrow(dlg, 1103, QLatin1Char('-'));
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
-    QCOMPARE(dlg.Edit(1099)->text(), QStringLiteral("0.000000"));
+    QCOMPARE(dlg.Edit(1099)->text(), QStringLiteral("0.0"));
     QCOMPARE(dlg.Edit(1104)->text(), QStringLiteral("254"));
 }
 
@@ -433,7 +367,7 @@ void PyrelabDlgTest::keyboardArrowsStepAFocusedSpin()
     QCOMPARE(dlg.System().GetMaxSize(), 0.4f);
     QTest::keyClick(pSpin, Qt::Key_PageUp);
     QCOMPARE(dlg.System().GetMaxSize(), 1.4f);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("1.400000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("1.4"));
 }
 
 void PyrelabDlgTest::spinArrowsReportBeforeTheyMove()
@@ -541,7 +475,7 @@ void PyrelabDlgTest::saveWritesWhatTheEngineWriterWrites()
     QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
     QCOMPARE(dlg.m_nSaveAsked, 1);
     QCOMPARE(dlg.m_SaveFilters,
-             (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
+             (QStringList{QStringLiteral("Particle systems (*.part)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(dlg.m_sSaveSuffix, QStringLiteral("part"));
     const QByteArray written = ReadAll(Path("effect.part"));
     QCOMPARE(written, Formatted(dlg.System()));
@@ -553,10 +487,11 @@ void PyrelabDlgTest::saveWritesWhatTheEngineWriterWrites()
     QCOMPARE(dlg.FilePath(), QFileInfo(Path("effect.part")).absoluteFilePath());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - effect.part[*]"));
 
-    // Ctrl+S saves again, over the same file, with the new values.
+    // Ctrl+S saves again, over the same file, with the new values, without
+    // asking for a name.
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(dlg.m_nSaveAsked, 2);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
     QCOMPARE(ReadAll(Path("effect.part")), Formatted(dlg.System()));
     QVERIFY(ReadAll(Path("effect.part")).contains("<MaxLifeSpan>11<#MaxLifeSpan>"));
     QCOMPARE(QDir(m_pTemp->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"effect.part"});
@@ -625,7 +560,7 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     QTest::mouseClick(Control(dlg, 1045), Qt::LeftButton);
     QCOMPARE(dlg.m_nOpenAsked, 1);
     QCOMPARE(dlg.m_OpenFilters,
-             (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
+             (QStringList{QStringLiteral("Particle systems (*.part)"), QStringLiteral("All Files (*)")}));
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
 
     KvCSystemeParticule expected;
@@ -673,7 +608,7 @@ void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
     QCOMPARE(dlg.Spin(1011)->Pos(), 1000);
     QCOMPARE(dlg.Edit(1104)->text(), QStringLiteral("300"));
     QCOMPARE(dlg.Spin(1103)->Pos(), 255);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.250000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.3"));
     QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Point"));
     QCOMPARE(Control<QComboBox>(dlg, 1013)->currentText(), QStringLiteral("Emitter spiral"));
     // No such bitmap: the name is the file's, the picture stays.
@@ -717,6 +652,7 @@ void PyrelabDlgTest::damagedLoadSaysSoAndChangesNothing()
     const int nUndo = dlg.CanUndo();
 
     dlg.m_sOpenAnswer = sFile;
+    dlg.m_SaveChoice = CPyrelabDlg::SaveChoice::Discard;
     QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(dlg.m_nOpenAsked, 1);
     QCOMPARE(dlg.m_Messages.size(), 1);
@@ -792,7 +728,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
             pName->setText(QStringLiteral("mine"));
         QMetaObject::invokeMethod(pDialog, "accept");
     }));
-    QCOMPARE(filters, (QStringList{QStringLiteral("Texture Files (*.part)"), QStringLiteral("All Files (*)")}));
+    QCOMPARE(filters, (QStringList{QStringLiteral("Particle systems (*.part)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(sSuffix, QStringLiteral("part"));
     QVERIFY(bQtDialog);
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
@@ -839,9 +775,11 @@ void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
 
     dlg.m_sOpenAnswer = sBitmap;
     QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
-    QCOMPARE(dlg.m_OpenFilters,
-             (QStringList{QStringLiteral("Texture Files (*.bmp)"), QStringLiteral("All Files (*)")}));
-    QCOMPARE(dlg.m_Messages, QStringList{QStringLiteral("Pyrelab|fire.bmp")});
+    // Every kind the loader reads is offered; the thumbnail, not a message
+    // box, shows the choice.
+    QCOMPARE(dlg.m_OpenFilters, (QStringList{QStringLiteral("Texture Files (*.bmp *.pcx *.tga *.ppm *.png)"),
+                                             QStringLiteral("All Files (*)")}));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
     QCOMPARE(dlg.System().GetTextureName(), std::string("fire.bmp"));
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
@@ -852,7 +790,7 @@ void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
     // The saved effect names it; undo brings the old name and picture back.
     dlg.Undo();
     QCOMPARE(dlg.System().GetTextureName(), std::string("twirl"));
-    QCOMPARE(dlg.TexturePath(), QString::fromStdString(CGlView::StartTextureFile()));
+    QVERIFY(QFileInfo(dlg.TexturePath()) == QFileInfo(QString::fromStdString(CGlView::StartTextureFile())));
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1043,7 +981,7 @@ void PyrelabDlgTest::closingWithUnsavedChangesAsks()
     else
         dlg.close();
 
-    QCOMPARE(dlg.m_nSaveChangesAsked, 1);
+    QCOMPARE(dlg.SaveChangesAsked(), 1);
     QCOMPARE(dlg.isVisible(), !closes);
     if (static_cast<CPyrelabDlg::SaveChoice>(choice) == CPyrelabDlg::SaveChoice::Save) {
         QCOMPARE(dlg.m_nSaveAsked, 1);
@@ -1074,7 +1012,7 @@ void PyrelabDlgTest::closingUnchangedDoesNotAsk()
             QTest::keyClick(&dlg, Qt::Key_Escape);
         else
             dlg.close();
-        QCOMPARE(dlg.m_nSaveChangesAsked, 0);
+        QCOMPARE(dlg.SaveChangesAsked(), 0);
         QVERIFY(!dlg.isVisible());
     }
 }
@@ -1095,7 +1033,7 @@ void PyrelabDlgTest::theRealQuestionOffersSaveDiscardCancel()
                                              buttons << pBox->standardButton(pButton);
                                          pBox->button(QMessageBox::Cancel)->click();
                                      }));
-    QCOMPARE(dlg.m_nSaveChangesAsked, 1);
+    QCOMPARE(dlg.SaveChangesAsked(), 1);
     QVERIFY2(sText.contains(QStringLiteral("unsaved changes")), qPrintable(sText));
     QCOMPARE(buttons.size(), 3);
     QVERIFY(buttons.contains(QMessageBox::Save));
@@ -1125,7 +1063,7 @@ void PyrelabDlgTest::undoAndRedoWalkTheParameterChanges()
     undo();  // before the reset
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 11);
     QCOMPARE(dlg.System().GetMaxSize(), 0.4f);
-    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.400000"));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.4"));
     QCOMPARE(dlg.Spin(1039)->Pos(), 4);
     QCOMPARE(pEmitter->currentText(), QStringLiteral("Emitter disc"));
     undo();
@@ -1196,7 +1134,7 @@ void PyrelabDlgTest::spacePausesWithoutPressingTheFocusedButton()
         QVERIFY(dlg.System().IsStarted());
     }
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.m_nSaveChangesAsked, 0);
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
     QVERIFY(!pGrid->isChecked());
 }
 
@@ -1242,12 +1180,19 @@ void PyrelabDlgTest::aboutBoxFromF1AndTheMenu()
             QTest::mouseClick(pOk, Qt::LeftButton);
     }));
     QCOMPARE(sTitle, QStringLiteral("About Pyrelab"));
-    QCOMPARE(size, expected);
+    // As designed, taller for its text.
+    QCOMPARE(size.width(), expected.width());
+    QVERIFY(size.height() >= expected.height());
     QVERIFY(bIcon);
-    // The program's version and licence.
+    // Name and version, what it is, the licence, and what it runs on.
     QVERIFY2(sText.contains(QRegularExpression(QStringLiteral("^Pyrelab \\d+\\.\\d+\\.\\d+\n"))),
              qPrintable(sText));
+    QVERIFY2(sText.contains(QStringLiteral("particle-effect editor")), qPrintable(sText));
     QVERIFY2(sText.contains(QStringLiteral("MIT licence")), qPrintable(sText));
+    QVERIFY2(sText.contains(QStringLiteral("Qt ") + QLatin1String(qVersion())), qPrintable(sText));
+    const QString sRenderer = dlg.Preview()->RendererText();
+    QVERIFY(!sRenderer.isEmpty());
+    QVERIFY2(sText.contains(QStringLiteral("OpenGL: ") + sRenderer), qPrintable(sText));
     QVERIFY(dlg.isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
 }
@@ -1282,16 +1227,23 @@ void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
     dlg.m_sOpenAnswer = Path(sOdd + "ok.bmp");
     QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
     dlg.m_sOpenAnswer = Path(sOdd + ".part");
+    dlg.m_SaveChoice = CPyrelabDlg::SaveChoice::Discard;
     QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    // Saved where the picture is not: the offer to copy it is declined.
+    QVERIFY(QDir().mkpath(Path("effects")));
+    dlg.m_sSaveAnswer = Path("effects/fire.part");
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
     dlg.m_sSaveAnswer = Path(sOdd + "/fire.part");
     QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
 
     const QStringList expected = {
         "Pyrelab|The texture \"" + Path(sShown + ".bmp") + "\" could not be read:\n" +
             "cannot read the bitmap " + Path(sShown + ".bmp"),
-        "Pyrelab|" + sShown + "ok.bmp",
         "Pyrelab|The effect \"" + Path(sShown + ".part") + "\" could not be loaded:\n" +
             Path(sShown + ".part") + " is not a particle-system file: it has no EmissionRate value",
+        "Pyrelab|The effect names its texture \"" + sShown + "ok.bmp\", which is not in " +
+            QDir::cleanPath(Path("Textures")) +
+            ": opened anywhere but here, it will show untextured sprites until the picture is put there.",
         "Pyrelab|The effect could not be saved to \"" + Path(sShown + "/fire.part") + "\":\n" +
             "cannot save to " + Path(sShown + "/fire.part") + ": No such file or directory",
     };

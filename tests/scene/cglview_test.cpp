@@ -3,6 +3,7 @@
 // emitter outline, overlay) and the texture it uploads.
 #include <EGL/egl.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -390,6 +391,7 @@ TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
         {"c.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()), GL_RGB, picture.Rgb()},
         {"d.pcx", KvTest::MakePcx(indexed), GL_RGBA, indexed.Rgba()},
         {"e.bmp", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+        {"h.png", KvTest::MakePng(picture), GL_RGBA, KvTest::ExpectedPng(picture)},
         {"f.unknown", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
     };
     for (const auto &c : cases) {
@@ -463,6 +465,46 @@ TEST_F(CGlViewTest, FailedFirstLoadTextureLeavesNoTexture)
     EXPECT_FALSE(view.LoadTexture(m_scratch / "missing.bmp"));
     EXPECT_EQ(view.m_nTexture, 0u);
     EXPECT_EQ(view.m_System.TextureId, 0);
+}
+
+TEST_F(CGlViewTest, AMissingPictureFailsQuietlyWithItsName)
+{
+    // No call-stack report on standard output: the host says what is missing.
+    CGlView view;
+    for (const std::string &path : {m_scratch / "missing.bmp", m_scratch / "missing.png",
+                                    m_scratch.Path(), std::string()}) {
+        KvTest::CoutCapture capture;
+        EXPECT_FALSE(view.LoadTexture(path)) << path;
+        EXPECT_EQ(capture.Text(), "") << path;
+        EXPECT_NE(view.LastError().find("no picture file " + path), std::string::npos)
+            << view.LastError();
+    }
+}
+
+TEST_F(CGlViewTest, StartTextureComesFromTheFolderTheViewIsGiven)
+{
+    const std::string folder = m_scratch / "tex";
+    EXPECT_EQ(CGlView::StartTextureFile(folder), folder + "/twirl.bmp");  // none there: named
+    EXPECT_EQ(CGlView::StartTextureFile(""), "");
+    KvTest::WriteFile(folder + "/twirl.png", KvTest::MakePng(KvTest::Picture::Pattern(2, 2, 1)));
+    EXPECT_EQ(CGlView::StartTextureFile(folder), folder + "/twirl.png");
+
+    CGlView view;
+    view.m_strTextureFolder = folder;
+    ASSERT_EQ(view.InitScene(), 1);
+    Track(view);
+    EXPECT_NE(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+
+    // No folder: no texture, nothing said on standard output.
+    CGlView bare;
+    bare.m_strTextureFolder.clear();
+    KvTest::CoutCapture capture;
+    ASSERT_EQ(bare.InitScene(), 1);
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(bare.m_nTexture, 0u);
+    EXPECT_EQ(bare.m_System.TextureId, 0);
+    EXPECT_EQ(bare.m_System.GetTextureName(), "twirl");
 }
 
 TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
@@ -627,4 +669,154 @@ TEST_F(CGlViewEditorTest, DrawSceneAddsTheOutlineAndOverlayOnlyWhenAsked)
     GLint nMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &nMode);
     EXPECT_EQ(nMode, GL_MODELVIEW);
+}
+
+// The camera commands the editor offers: back to the start, aimed at the
+// effect, and the background colour.
+namespace {
+
+class CGlViewCameraTest : public KvTest::GlTest {
+protected:
+    // Where a scene point lands in the window for the view's camera.
+    KvCVec3D Project(const KvCVec3D &p) const
+    {
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(p.x, p.y, p.z, model, projection, viewport, &x, &y, &z);
+        return KvCVec3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    }
+
+    void TearDown() override
+    {
+        glViewport(0, 0, Size, Size);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        KvTest::GlTest::TearDown();
+    }
+
+    CGlView view;
+};
+
+}  // namespace
+
+TEST_F(CGlViewCameraTest, ResetCameraBringsBackTheStartCamera)
+{
+    view.SetRotX(-170.0);
+    view.SetRotY(12.0);
+    for (int i = 0; i < 26; ++i)
+        view.ZoomIn();
+    view.SetTarget(KvCVec3D(4.0f, -2.0f, 1.0f));
+    view.ResetCamera();
+    const CGlView fresh;
+    EXPECT_EQ(view.Distance(), fresh.Distance());
+    EXPECT_EQ(view.RotX(), fresh.RotX());
+    EXPECT_EQ(view.RotY(), fresh.RotY());
+    EXPECT_EQ(view.Target(), KvCVec3D(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(fresh.Distance(), -10.0f);
+    EXPECT_EQ(fresh.RotX(), 45.0f);
+    EXPECT_EQ(fresh.RotY(), 45.0f);
+}
+
+TEST_F(CGlViewCameraTest, TheTargetIsTheMiddleOfTheView)
+{
+    view.ResizeScene(Size, Size);
+    view.SetTarget(KvCVec3D(3.0f, 2.0f, -1.0f));
+    view.BeginFrame();
+    const KvCVec3D centre = Project(KvCVec3D(3.0f, 2.0f, -1.0f));
+    EXPECT_NEAR(centre.x, Size / 2.0, 1e-3);
+    EXPECT_NEAR(centre.y, Size / 2.0, 1e-3);
+    // The origin is no longer in the middle.
+    const KvCVec3D origin = Project(KvCVec3D(0.0f, 0.0f, 0.0f));
+    EXPECT_GT(std::fabs(origin.x - Size / 2.0) + std::fabs(origin.y - Size / 2.0), 5.0);
+}
+
+TEST_F(CGlViewCameraTest, TheBackgroundColourClearsEveryFrame)
+{
+    view.ResizeScene(Size, Size);
+    for (const std::array<float, 3> &colour : {std::array<float, 3>{0.2f, 0.4f, 0.6f},
+                                               std::array<float, 3>{0.0f, 0.0f, 0.0f},
+                                               std::array<float, 3>{1.0f, 1.0f, 1.0f}}) {
+        view.SetBackground(colour[0], colour[1], colour[2]);
+        view.BeginFrame();
+        glFinish();
+        unsigned char pixel[4] = {};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[i], colour[static_cast<std::size_t>(i)] * 255.0f, 1.0f) << i;
+    }
+    view.SetBackground(-1.0f, 2.0f, 0.5f);
+    EXPECT_EQ(view.Background()[0], 0.0f);
+    EXPECT_EQ(view.Background()[1], 1.0f);
+    EXPECT_EQ(view.Background()[2], 0.5f);
+}
+
+TEST_F(CGlViewCameraTest, FrameParticlesFillsTheViewWithTheLiveParticles)
+{
+    // An effect off to one side, rising, and a camera that had lost it.
+    struct Case {
+        int nWidth, nHeight;
+    };
+    for (const Case c : {Case{Size, Size}, Case{Size, Size / 4}, Case{Size / 4, Size}}) {
+        SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight));
+        CGlView effect;
+        ApplyEditorStartValues(effect.m_System);
+        effect.m_System.SetPoint1X(6.0f);
+        effect.m_System.SetPoint1Y(3.0f);
+        effect.m_System.SetMaxVelocityX(0.3f);
+        effect.m_System.SetMinVelocityX(-0.3f);
+        effect.m_System.SetMinLifeSpan(20);
+        effect.m_System.SetMaxLifeSpan(40);
+        KvCRandom::Seed(5);
+        for (int i = 0; i < 30; ++i)
+            effect.m_System.Simulate();
+        ASSERT_FALSE(effect.m_System.GetParticles().empty());
+        effect.SetRotX(-80.0);
+        effect.SetDistance(30.0f);
+        effect.ResizeScene(c.nWidth, c.nHeight);
+
+        ASSERT_TRUE(effect.FrameParticles());
+        EXPECT_EQ(effect.RotX(), -80.0f);  // the angles stay
+        effect.BeginFrame();
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const KvCParticule &p : effect.m_System.GetParticles()) {
+            const KvCVec3D w = Project(p.GetTrajectoryPosition());
+            EXPECT_GE(w.x, 0.0f);
+            EXPECT_LE(w.x, static_cast<float>(c.nWidth));
+            EXPECT_GE(w.y, 0.0f);
+            EXPECT_LE(w.y, static_cast<float>(c.nHeight));
+            EXPECT_GT(w.z, 0.0f);  // between the near and the far plane
+            EXPECT_LT(w.z, 1.0f);
+            left = std::min(left, w.x);
+            right = std::max(right, w.x);
+            bottom = std::min(bottom, w.y);
+            top = std::max(top, w.y);
+        }
+        // Filled: the particles span a good part of the narrower side.
+        const float span = std::max((right - left) / c.nWidth, (top - bottom) / c.nHeight);
+        EXPECT_GT(span, 0.35f);
+    }
+}
+
+TEST_F(CGlViewCameraTest, FrameWithoutParticlesAimsAtTheEmitter)
+{
+    view.ResizeScene(Size, Size);
+    view.m_System.SetTypeEmmeteur(5);
+    view.m_System.SetRayon(3.0f);
+    EXPECT_FALSE(view.FrameParticles());
+    EXPECT_EQ(view.Target(), KvCVec3D(0.0f, 0.0f, 0.0f));
+    // The circle's sphere fits the 45-degree view: 3 / sin(22.5 degrees).
+    EXPECT_NEAR(view.Distance(), -3.0 / std::sin(22.5 * M_PI / 180.0), 1e-3);
+
+    view.m_System.SetTypeEmmeteur(1);
+    view.m_System.SetPoint1X(2.0f);
+    EXPECT_FALSE(view.FrameParticles());
+    EXPECT_EQ(view.Target(), KvCVec3D(2.0f, 0.0f, 0.0f));
+    EXPECT_LT(view.Distance(), -0.5f);  // never inside what it looks at
 }

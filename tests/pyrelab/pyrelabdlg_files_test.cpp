@@ -1,0 +1,661 @@
+// The editor's files in a real window under Xvfb: Ctrl+S to the open file
+// without a dialog, Save As that always asks, the "Save" button's dialog,
+// the unsaved-changes question before a load (each answer), the copy of a
+// texture from elsewhere beside a saved effect, the recent effects and the
+// folder last used, and the effect named on the command line.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "cglview.h"
+#include "dialogtest.h"
+#include "object/kvparticulefile.h"
+#include "pyrelabapp.h"
+#include "pyrelabcommandline.h"
+#include "pyrelabrows.h"
+#include "pyrelabsettings.h"
+#include "recordingdlg.h"
+#include "texturefile.h"
+
+using KvTest::ClickArrow;
+using KvTest::Control;
+using KvTest::Formatted;
+using KvTest::MenuCommand;
+using KvTest::ReadAll;
+using KvTest::RecordingDlg;
+using KvTest::Sample;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
+
+namespace {
+
+// The texts of the recent-effects submenu, as it shows them when opened.
+QList<QAction *> RecentCommands(const CPyrelabDlg &dlg)
+{
+    auto *pMenu = dlg.findChild<QMenu *>(QStringLiteral("recent"));
+    if (pMenu == nullptr)
+        return {};
+    emit pMenu->aboutToShow();
+    QList<QAction *> actions;
+    for (QAction *pAction : pMenu->actions()) {
+        if (!pAction->data().toString().isEmpty())
+            actions << pAction;
+    }
+    return actions;
+}
+
+QString TextureFolder() { return KvTest::SourceDir() + QStringLiteral("/Data/Textures"); }
+
+}  // namespace
+
+class PyrelabFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ctrlSSavesTheLoadedFileWithoutADialog();
+    void ctrlSAsksOnlyWhenThereIsNoFile();
+    void saveAsAlwaysAsks_data();
+    void saveAsAlwaysAsks();
+    void theSaveButtonKeepsItsDialog();
+    void loadWithUnsavedChangesAsks_data();
+    void loadWithUnsavedChangesAsks();
+    void loadUnchangedDoesNotAsk();
+
+    void aTextureFromElsewhereIsCopiedBesideTheEffect_data();
+    void aTextureFromElsewhereIsCopiedBesideTheEffect();
+    void aDeclinedCopyWarnsOnce();
+    void aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed_data();
+    void aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed();
+    void aTextureInTheEffectsFolderIsNotOffered();
+
+    void recentEffectsAreRememberedAndOffered();
+    void aRecentEffectThatIsGoneLeavesTheList();
+    void theFolderLastUsedIsWhereDialogsStart();
+
+    void commandLineIsRead_data();
+    void commandLineIsRead();
+    void anEffectOnTheCommandLineOpensAsLoadDoes();
+    void aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay_data();
+    void aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay();
+    void theProgramOpensTheEffectItIsGiven();
+
+private:
+    QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
+    // A copy of a sample effect in the scratch folder.
+    QString CopySample(const char *pszName, const QString &sTo);
+
+    std::unique_ptr<QTemporaryDir> m_pTemp;
+    QTemporaryDir m_settings;
+};
+
+void PyrelabFilesTest::initTestCase()
+{
+    // The editor finds its data at ../Data from here.
+    QVERIFY(QDir::setCurrent(KvTest::SourceDir() + QStringLiteral("/pyrelab")));
+    QVERIFY(m_settings.isValid());
+    KvTest::UseScratchSettings(m_settings.path());
+}
+
+void PyrelabFilesTest::init()
+{
+    m_pTemp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pTemp->isValid());
+    KvTest::ClearSettings();
+}
+
+void PyrelabFilesTest::cleanup()
+{
+    m_pTemp.reset();
+}
+
+QString PyrelabFilesTest::CopySample(const char *pszName, const QString &sTo)
+{
+    const QString sPath = Path(sTo);
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
+    return QFile::copy(Sample(pszName), sPath) ? sPath : QString();
+}
+
+void PyrelabFilesTest::ctrlSSavesTheLoadedFileWithoutADialog()
+{
+    const QString sFile = CopySample("snow.part", QStringLiteral("snow.part"));
+    QVERIFY(!sFile.isEmpty());
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QVERIFY(dlg.IsModified());
+
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_nSaveAsked, 0);
+    QCOMPARE(ReadAll(sFile), Formatted(dlg.System()));
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(dlg.FilePath(), QFileInfo(sFile).absoluteFilePath());
+    // The sample's texture is in the editor's texture folder: nothing to offer.
+    QVERIFY2(dlg.m_CopyAsked.isEmpty(), qPrintable(dlg.m_CopyAsked.join('\n')));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+
+    // The menu's Save does the same.
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QAction *pSave = MenuCommand(dlg, QStringLiteral("Save"));
+    QVERIFY(pSave);
+    QCOMPARE(pSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    pSave->trigger();
+    QCOMPARE(dlg.m_nSaveAsked, 0);
+    QCOMPARE(ReadAll(sFile), Formatted(dlg.System()));
+}
+
+void PyrelabFilesTest::ctrlSAsksOnlyWhenThereIsNoFile()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sSaveAnswer = Path("first.part");
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    QCOMPARE(dlg.m_sSaveSuffix, QStringLiteral("part"));
+    QCOMPARE(ReadAll(Path("first.part")), Formatted(dlg.System()));
+
+    // Once there is a file, Ctrl+S goes to it.
+    ClickArrow(dlg, 1103, QLatin1Char('-'));
+    dlg.m_sSaveAnswer.clear();
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    QVERIFY(ReadAll(Path("first.part")).contains("<MaxColorR>254<#MaxColorR>"));
+}
+
+void PyrelabFilesTest::saveAsAlwaysAsks_data()
+{
+    QTest::addColumn<QString>("how");  // "keys" or "menu"
+    QTest::newRow("Ctrl+Shift+S") << "keys";
+    QTest::newRow("the menu") << "menu";
+}
+
+void PyrelabFilesTest::saveAsAlwaysAsks()
+{
+    QFETCH(QString, how);
+
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    const QByteArray original = ReadAll(sFile);
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    const auto saveAs = [&] {
+        if (how == "keys") {
+            QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QAction *pAction = MenuCommand(dlg, QStringLiteral("Save As..."));
+            QVERIFY(pAction);
+            QCOMPARE(pAction->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+            pAction->trigger();
+        }
+    };
+
+    // Cancelled: nothing written, still unsaved.
+    saveAs();
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    // The dialog suggests the open file.
+    QCOMPARE(QFileInfo(dlg.m_sSaveSuggested), QFileInfo(sFile));
+    QCOMPARE(ReadAll(sFile), original);
+    QVERIFY(dlg.IsModified());
+
+    // Answered: the new file is written and becomes the open one; the old
+    // file stays as it was.
+    dlg.m_sSaveAnswer = Path("other.part");
+    saveAs();
+    QCOMPARE(dlg.m_nSaveAsked, 2);
+    QCOMPARE(ReadAll(Path("other.part")), Formatted(dlg.System()));
+    QCOMPARE(ReadAll(sFile), original);
+    QCOMPARE(dlg.FilePath(), QFileInfo(Path("other.part")).absoluteFilePath());
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - other.part[*]"));
+
+    // And asks again, though there is a file now.
+    dlg.m_sSaveAnswer.clear();
+    saveAs();
+    QCOMPARE(dlg.m_nSaveAsked, 3);
+}
+
+void PyrelabFilesTest::theSaveButtonKeepsItsDialog()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    dlg.m_sSaveAnswer = Path("button.part");
+    QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    QCOMPARE(ReadAll(Path("button.part")), Formatted(dlg.System()));
+    QCOMPARE(ReadAll(sFile), ReadAll(Sample("fire.part")));
+}
+
+void PyrelabFilesTest::loadWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<bool>("hasFile");       // the edited effect was loaded from a file
+    QTest::addColumn<int>("choice");         // CPyrelabDlg::SaveChoice
+    QTest::addColumn<bool>("saveAnswered");  // a Save dialog, if one shows, is answered
+    QTest::addColumn<bool>("loads");
+
+    using Choice = CPyrelabDlg::SaveChoice;
+    QTest::newRow("save to the open file") << true << int(Choice::Save) << false << true;
+    QTest::newRow("save, asked for a name") << false << int(Choice::Save) << true << true;
+    QTest::newRow("save, the name not given") << false << int(Choice::Save) << false << false;
+    QTest::newRow("discard") << true << int(Choice::Discard) << false << true;
+    QTest::newRow("discard, no file") << false << int(Choice::Discard) << false << true;
+    QTest::newRow("cancel") << true << int(Choice::Cancel) << false << false;
+}
+
+void PyrelabFilesTest::loadWithUnsavedChangesAsks()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(int, choice);
+    QFETCH(bool, saveAnswered);
+    QFETCH(bool, loads);
+
+    const QString sOpen = CopySample("fire.part", QStringLiteral("open/fire.part"));
+    const QString sNext = CopySample("snow.part", QStringLiteral("next/snow.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    if (hasFile)
+        QVERIFY(dlg.LoadFrom(sOpen));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    const QByteArray edited = Formatted(dlg.System());
+    const int nMaxLife = dlg.System().GetMaxLifeSpan();
+
+    dlg.m_SaveChoice = static_cast<CPyrelabDlg::SaveChoice>(choice);
+    dlg.m_sSaveAnswer = saveAnswered ? Path("named.part") : QString();
+    dlg.m_sOpenAnswer = sNext;
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+
+    // Asked once, before the file is chosen.
+    QCOMPARE(dlg.m_SaveChangesAsked, QList<CPyrelabDlg::SaveReason>{CPyrelabDlg::SaveReason::Load});
+    QCOMPARE(dlg.m_nOpenAsked, loads ? 1 : 0);
+    const bool bSave = static_cast<CPyrelabDlg::SaveChoice>(choice) == CPyrelabDlg::SaveChoice::Save;
+    QCOMPARE(dlg.m_nSaveAsked, bSave && !hasFile ? 1 : 0);
+    // The edits went where the answer sent them.
+    QCOMPARE(ReadAll(sOpen) == edited, bSave && hasFile);
+    QCOMPARE(ReadAll(Path("named.part")) == edited, bSave && saveAnswered);
+    if (loads) {
+        QCOMPARE(dlg.FilePath(), QFileInfo(sNext).absoluteFilePath());
+        QCOMPARE(Formatted(dlg.System()), ReadAll(sNext));
+        QVERIFY(!dlg.IsModified());
+    } else {
+        // Nothing lost: the edits are there, still unsaved.
+        QCOMPARE(dlg.System().GetMaxLifeSpan(), nMaxLife);
+        QVERIFY(dlg.IsModified());
+    }
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+}
+
+void PyrelabFilesTest::loadUnchangedDoesNotAsk()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = Sample("smoke.part");
+    QTest::mouseClick(Control(dlg, 1045), Qt::LeftButton);
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    QCOMPARE(dlg.m_nOpenAsked, 1);
+    QCOMPARE(dlg.FilePath(), QFileInfo(Sample("smoke.part")).absoluteFilePath());
+}
+
+void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect_data()
+{
+    QTest::addColumn<QString>("picture");  // the file picked with "Change"
+    QTest::addColumn<QString>("copy");     // the copy's name in the Textures folder
+
+    QTest::newRow("a bitmap") << "spark.bmp" << "spark.bmp";
+    // The engine cuts the name at its first "." and looks for a lower-case
+    // extension: the copy is named so that it is found.
+    QTest::newRow("a name with dots") << "spark.hot.bmp" << "spark.bmp";
+    QTest::newRow("an upper-case extension") << "Spark.BMP" << "Spark.bmp";
+}
+
+void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, copy);
+
+    QVERIFY(QDir().mkpath(Path("elsewhere")));
+    const QString sPicture = Path("elsewhere/" + picture);
+    QVERIFY(QFile::copy(TextureFolder() + "/glow.bmp", sPicture));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = sPicture;
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+
+    QVERIFY(QDir().mkpath(Path("game/ParticuleSystem")));
+    const QString sEffect = Path("game/ParticuleSystem/spark.part");
+    const QString sFolder = QDir::cleanPath(Path("game/Textures"));
+    dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
+    dlg.m_sSaveAnswer = sEffect;
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(dlg.m_CopyAsked, QStringList{sPicture + "|" + sFolder});
+    const QString sCopy = sFolder + "/" + copy;
+    QCOMPARE(ReadAll(sCopy), ReadAll(sPicture));
+    // Said where it went; the preview now shows the copy, and the effect is saved.
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QVERIFY2(dlg.m_Messages[0].contains(sCopy), qPrintable(dlg.m_Messages[0]));
+    QCOMPARE(dlg.TexturePath(), sCopy);
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(ReadAll(sEffect), Formatted(dlg.System()));
+
+    // Opened again, elsewhere than the picture's folder, the effect finds it.
+    RecordingDlg again;
+    ShowAndWait(again);
+    QVERIFY(again.LoadFrom(sEffect));
+    QCOMPARE(again.TexturePath(), sCopy);
+    // The engine's own rule finds it too.
+    QCOMPARE(QFileInfo(QString::fromStdString(FindTextureFile(
+                 again.System().GetTextureName(), {EffectTextureFolder(sEffect.toStdString())}))),
+             QFileInfo(sCopy));
+
+    // Saved again: nothing more to offer.
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_CopyAsked.size(), 1);
+    QCOMPARE(dlg.m_Messages.size(), 1);
+}
+
+void PyrelabFilesTest::aDeclinedCopyWarnsOnce()
+{
+    const QString sPicture = Path("spark.bmp");
+    QVERIFY(QFile::copy(TextureFolder() + "/glow.bmp", sPicture));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = sPicture;
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QVERIFY(QDir().mkpath(Path("effects")));
+    dlg.m_sSaveAnswer = Path("effects/spark.part");
+    dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::DontCopy;
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(dlg.m_CopyAsked.size(), 1);
+    QVERIFY(!QFileInfo::exists(Path("Textures")));
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QVERIFY2(dlg.m_Messages[0].contains(QStringLiteral("untextured")), qPrintable(dlg.m_Messages[0]));
+    // The effect is saved all the same.
+    QCOMPARE(ReadAll(Path("effects/spark.part")), Formatted(dlg.System()));
+    QVERIFY(!dlg.IsModified());
+
+    // Not asked again for the same picture and folder.
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_CopyAsked.size(), 1);
+    QCOMPARE(dlg.m_Messages.size(), 1);
+}
+
+void PyrelabFilesTest::aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+void PyrelabFilesTest::aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed()
+{
+    QFETCH(bool, replace);
+
+    // Textures/spark.bmp beside the effect is another picture than the one
+    // chosen (twirl's bytes against glow's).
+    QVERIFY(QDir().mkpath(Path("game/Textures")));
+    QVERIFY(QDir().mkpath(Path("game/ParticuleSystem")));
+    QVERIFY(QDir().mkpath(Path("elsewhere")));
+    QVERIFY(QFile::copy(TextureFolder() + "/twirl.bmp", Path("game/Textures/spark.bmp")));
+    QVERIFY(QFile::copy(TextureFolder() + "/glow.bmp", Path("elsewhere/spark.bmp")));
+    const QByteArray before = ReadAll(Path("game/Textures/spark.bmp"));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = Path("elsewhere/spark.bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
+    dlg.m_bReplace = replace;
+    dlg.m_sSaveAnswer = Path("game/ParticuleSystem/spark.part");
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(dlg.m_CopyAsked.size(), 1);
+    QCOMPARE(dlg.m_ReplaceAsked, QStringList{QDir::cleanPath(Path("game/Textures/spark.bmp"))});
+    QCOMPARE(ReadAll(Path("game/Textures/spark.bmp")),
+             replace ? ReadAll(Path("elsewhere/spark.bmp")) : before);
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QVERIFY2(dlg.m_Messages[0].contains(replace ? QStringLiteral("was copied to") : QStringLiteral("untextured")),
+             qPrintable(dlg.m_Messages[0]));
+}
+
+void PyrelabFilesTest::aTextureInTheEffectsFolderIsNotOffered()
+{
+    // A picture already in the Textures folder beside the effect, and the
+    // editor's own start texture, need no copy.
+    QVERIFY(QDir().mkpath(Path("game/Textures")));
+    QVERIFY(QDir().mkpath(Path("game/ParticuleSystem")));
+    QVERIFY(QFile::copy(TextureFolder() + "/glow.bmp", Path("game/Textures/ember.bmp")));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sSaveAnswer = Path("game/ParticuleSystem/start.part");
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    dlg.m_sOpenAnswer = Path("game/Textures/ember.bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(dlg.m_CopyAsked.isEmpty(), qPrintable(dlg.m_CopyAsked.join('\n')));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+    QVERIFY(ReadAll(Path("game/ParticuleSystem/start.part")).contains("<Texture>ember.bmp<#Texture>"));
+}
+
+void PyrelabFilesTest::recentEffectsAreRememberedAndOffered()
+{
+    // Ten effects loaded or saved: the latest eight are kept, latest first,
+    // each once.
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        const QString sFile = CopySample("fire.part", QStringLiteral("e%1.part").arg(i));
+        QVERIFY(!sFile.isEmpty());
+        files.prepend(QFileInfo(sFile).absoluteFilePath());
+    }
+    {
+        RecordingDlg dlg;
+        ShowAndWait(dlg);
+        for (int i = 9; i >= 0; --i)
+            QVERIFY(dlg.LoadFrom(files[i]));
+        QVERIFY(dlg.LoadFrom(files[3]));
+        QStringList expected = files.mid(0, CPyrelabDlg::MaxRecentFiles);
+        expected.move(3, 0);
+        QCOMPARE(dlg.RecentFiles(), expected);
+        // A save counts too.
+        dlg.m_sSaveAnswer = Path("saved.part");
+        QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dlg.RecentFiles().first(), QFileInfo(Path("saved.part")).absoluteFilePath());
+        QCOMPARE(dlg.RecentFiles().size(), CPyrelabDlg::MaxRecentFiles);
+    }
+
+    // The next run offers them in its menu; choosing one opens it.
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const QList<QAction *> recent = RecentCommands(dlg);
+    QCOMPARE(recent.size(), CPyrelabDlg::MaxRecentFiles);
+    QCOMPARE(recent[0]->data().toString(), QFileInfo(Path("saved.part")).absoluteFilePath());
+    QVERIFY2(recent[1]->text().startsWith("&2 " + QFileInfo(files[3]).fileName() + "  ("),
+             qPrintable(recent[1]->text()));
+    recent[1]->trigger();
+    QCOMPARE(dlg.FilePath(), files[3]);
+    QVERIFY(!dlg.IsModified());
+
+    // With unsaved changes it asks first; Cancel keeps them.
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    dlg.m_SaveChoice = CPyrelabDlg::SaveChoice::Cancel;
+    RecentCommands(dlg)[2]->trigger();
+    QCOMPARE(dlg.SaveChangesAsked(), 1);
+    QCOMPARE(dlg.FilePath(), files[3]);
+    QVERIFY(dlg.IsModified());
+}
+
+void PyrelabFilesTest::aRecentEffectThatIsGoneLeavesTheList()
+{
+    const QString sGone = CopySample("fire.part", QStringLiteral("gone.part"));
+    const QString sKept = CopySample("snow.part", QStringLiteral("kept.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sKept));
+    QVERIFY(dlg.LoadFrom(sGone));
+    QVERIFY(QFile::remove(sGone));
+    RecentCommands(dlg)[0]->trigger();
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QCOMPARE(dlg.RecentFiles(), QStringList{QFileInfo(sKept).absoluteFilePath()});
+}
+
+void PyrelabFilesTest::theFolderLastUsedIsWhereDialogsStart()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("mine/fire.part"));
+    {
+        RecordingDlg dlg;
+        ShowAndWait(dlg);
+        // Nothing used yet: the sample effects' folder.
+        dlg.m_sOpenAnswer.clear();
+        QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(dlg.m_sOpenFolder), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
+        QVERIFY(dlg.LoadFrom(sFile));
+    }
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dlg.m_sOpenFolder, QFileInfo(sFile).absolutePath());
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).absolutePath(), QFileInfo(sFile).absolutePath());
+}
+
+void PyrelabFilesTest::commandLineIsRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("nothing") << QStringList{} << "" << "" << "";
+    QTest::newRow("an effect") << QStringList{"fire.part"} << "fire.part" << "" << "";
+    QTest::newRow("--data DIR") << QStringList{"--data", "/d", "fire.part"} << "fire.part" << "/d" << "";
+    QTest::newRow("--data=DIR") << QStringList{"fire.part", "--data=/d"} << "fire.part" << "/d" << "";
+    QTest::newRow("a name like an option, after --") << QStringList{"--", "-odd.part"} << "-odd.part" << "" << "";
+    QTest::newRow("--data without a folder") << QStringList{"--data"} << "" << "" << "--data needs a folder";
+    QTest::newRow("--data= empty") << QStringList{"--data="} << "" << "" << "--data needs a folder";
+    QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << "" << "" << "unknown option --frobnicate";
+    QTest::newRow("two effects") << QStringList{"a.part", "b.part"} << "a.part" << ""
+                                 << "one effect at a time: a.part and b.part";
+}
+
+void PyrelabFilesTest::commandLineIsRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, effect);
+    QFETCH(QString, data);
+    QFETCH(QString, error);
+
+    const CPyrelabCommandLine line = CPyrelabCommandLine::Parse(arguments);
+    QCOMPARE(line.sError, error);
+    if (error.isEmpty()) {
+        QCOMPARE(line.sEffect, effect);
+        QCOMPARE(line.sData, data);
+    }
+}
+
+void PyrelabFilesTest::anEffectOnTheCommandLineOpensAsLoadDoes()
+{
+    // A name relative to the working folder, as a shell passes it.
+    const QString sFile = CopySample("spiral.part", QStringLiteral("spiral.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const QString sSaved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_pTemp->path()));
+    dlg.OpenAtStart(QStringLiteral("spiral.part"));
+    QVERIFY(QDir::setCurrent(sSaved));
+
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+    QCOMPARE(dlg.FilePath(), QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(Formatted(dlg.System()), ReadAll(sFile));
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - spiral.part[*]"));
+    QCOMPARE(dlg.RecentFiles(), QStringList{QFileInfo(sFile).absoluteFilePath()});
+    // Ctrl+S writes it back, without a dialog.
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_nSaveAsked, 0);
+}
+
+void PyrelabFilesTest::aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("missing") << "missing.part" << QByteArray() << "";
+    QTest::newRow("not an effect") << "notes.part" << QByteArray("just some words\n") << "no EmissionRate value";
+    QTest::newRow("a folder") << "folder.part" << QByteArray("/") << "";
+}
+
+void PyrelabFilesTest::aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+
+    const QString sPath = Path(file);
+    if (content == "/")
+        QVERIFY(QDir().mkpath(sPath));
+    else if (!content.isEmpty())
+        QVERIFY(WriteAll(sPath, content));
+
+    KvCSystemeParticule start;
+    ApplyEditorStartValues(start);
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const QByteArray before = Formatted(dlg.System());
+    dlg.OpenAtStart(sPath);
+
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QVERIFY2(dlg.m_Messages[0].startsWith("Pyrelab|The effect \"" + sPath + "\" could not be loaded"),
+             qPrintable(dlg.m_Messages[0]));
+    QVERIFY2(dlg.m_Messages[0].contains(why), qPrintable(dlg.m_Messages[0]));
+    QCOMPARE(Formatted(dlg.System()), before);
+    for (const CPyrelabRow &row : PyrelabRows)
+        QCOMPARE(row.GetFrom(dlg.System()), row.GetFrom(start));
+    QVERIFY(dlg.FilePath().isEmpty());
+    QVERIFY(!dlg.IsModified());
+    QVERIFY(dlg.RecentFiles().isEmpty());
+    QVERIFY(dlg.isVisible());
+}
+
+void PyrelabFilesTest::theProgramOpensTheEffectItIsGiven()
+{
+    // The start-up the program runs: the window shows, then opens the file.
+    const QString sFile = CopySample("fountain.part", QStringLiteral("fountain.part"));
+    QString sOpened;
+    QByteArray shown;
+    bool bModified = true;
+    const bool bAnswered = KvTest::AnswerModal<CPyrelabDlg>(
+        [&] { CPyrelabApp().InitInstance(sFile); },
+        [&](CPyrelabDlg *pDlg) {
+            QTRY_VERIFY(!pDlg->FilePath().isEmpty());
+            sOpened = pDlg->FilePath();
+            shown = Formatted(pDlg->System());
+            bModified = pDlg->IsModified();
+            pDlg->reject();
+        });
+    QVERIFY(bAnswered);
+    QCOMPARE(sOpened, QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(shown, ReadAll(sFile));
+    QVERIFY(!bModified);
+}
+
+QTEST_MAIN(PyrelabFilesTest)
+#include "pyrelabdlg_files_test.moc"

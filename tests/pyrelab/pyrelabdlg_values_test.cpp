@@ -1,0 +1,395 @@
+// The editor's value boxes in a real window under Xvfb: typed values
+// (applied, rounded, kept in range, refused, taken back), Enter that never
+// reaches Quit, the wheel and the arrow keys over a box, the decimals each
+// row shows, and the tooltips that explain every row.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "cglview.h"
+#include "dialogtest.h"
+#include "pyrelabrows.h"
+#include "recordingdlg.h"
+
+using KvTest::ClickArrow;
+using KvTest::Control;
+using KvTest::Formatted;
+using KvTest::ReadAll;
+using KvTest::RecordingDlg;
+using KvTest::SendWheel;
+using KvTest::ShowAndWait;
+using KvTest::WriteAll;
+
+namespace {
+
+// Puts text into a row's box as a user types it: the old text selected and
+// typed over.
+void Type(CValueEdit *pEdit, const QString &sText)
+{
+    pEdit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(pEdit->hasFocus());
+    pEdit->selectAll();
+    if (sText.isEmpty())
+        QTest::keyClick(pEdit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(pEdit, sText);
+}
+
+// A tooltip as the text it shows.
+QString Shown(const QString &sToolTip)
+{
+    QTextDocument document;
+    document.setHtml(sToolTip);
+    return document.toPlainText().simplified();
+}
+
+QString Simplified(const std::string &text) { return QString::fromStdString(text).simplified(); }
+
+}  // namespace
+
+class PyrelabValuesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typedValuesAreAppliedRoundedAndKeptInRange_data();
+    void typedValuesAreAppliedRoundedAndKeptInRange();
+    void enterInABoxNeverPressesQuit();
+    void aTypedValueCountsBeforeACommand();
+    void textTypedInAnotherBoxCountsBeforeAClick();
+    void theWheelAndTheArrowKeysStepABox_data();
+    void theWheelAndTheArrowKeysStepABox();
+    void oneSpinOfTheWheelIsOneUndoStep();
+    void boxesShowTheDecimalsOfTheirStep_data();
+    void boxesShowTheDecimalsOfTheirStep();
+    void everyValueInARowsRangeFitsItsBox();
+    void everyRowHasATooltip();
+    void aLoadedValueOffTheStepShowsInFullInTheTooltip();
+
+private:
+    QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
+
+    std::unique_ptr<QTemporaryDir> m_pTemp;
+    QTemporaryDir m_settings;
+};
+
+void PyrelabValuesTest::initTestCase()
+{
+    // The editor finds its data at ../Data from here.
+    QVERIFY(QDir::setCurrent(KvTest::SourceDir() + QStringLiteral("/pyrelab")));
+    QVERIFY(m_settings.isValid());
+    KvTest::UseScratchSettings(m_settings.path());
+}
+
+void PyrelabValuesTest::init()
+{
+    m_pTemp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pTemp->isValid());
+    KvTest::ClearSettings();
+}
+
+void PyrelabValuesTest::cleanup()
+{
+    m_pTemp.reset();
+}
+
+void PyrelabValuesTest::typedValuesAreAppliedRoundedAndKeptInRange_data()
+{
+    QTest::addColumn<int>("spin");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");  // "enter", "tab" (leaving the box), "escape"
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("whole number") << 1011 << "25" << "enter" << 25.0 << "25" << true;
+    QTest::newRow("tenths") << 1039 << "0.7" << "enter" << double(0.7f) << "0.7" << true;
+    QTest::newRow("a comma as decimal point") << 1039 << "0,7" << "enter" << double(0.7f) << "0.7" << true;
+    QTest::newRow("below zero") << 1100 << "-3" << "enter" << -3.0 << "-3.0" << true;
+    QTest::newRow("growth percent") << 1035 << "150" << "enter" << 150.0 << "150.0" << true;
+    QTest::newRow("rounded to the tenth") << 1039 << "0.75" << "enter" << double(0.8f) << "0.8" << true;
+    QTest::newRow("rounded to the whole") << 1011 << "25.6" << "enter" << 26.0 << "26" << true;
+    QTest::newRow("above the range") << 1011 << "5000" << "enter" << 1000.0 << "1000" << true;
+    QTest::newRow("below the range") << 1100 << "-12" << "enter" << -10.0 << "-10.0" << true;
+    QTest::newRow("colour above 255") << 1103 << "300" << "enter" << 255.0 << "255" << false;
+    QTest::newRow("not a number") << 1011 << "abc" << "enter" << 10.0 << "10" << false;
+    QTest::newRow("a number and more") << 1011 << "12abc" << "enter" << 10.0 << "10" << false;
+    QTest::newRow("nothing") << 1011 << "" << "enter" << 10.0 << "10" << false;
+    QTest::newRow("the same value") << 1011 << "10" << "enter" << 10.0 << "10" << false;
+    QTest::newRow("leaving the box") << 1011 << "25" << "tab" << 25.0 << "25" << true;
+    QTest::newRow("garbage, leaving the box") << 1039 << "x" << "tab" << 0.5 << "0.5" << false;
+    QTest::newRow("escape takes it back") << 1011 << "25" << "escape" << 10.0 << "10" << false;
+}
+
+void PyrelabValuesTest::typedValuesAreAppliedRoundedAndKeptInRange()
+{
+    QFETCH(int, spin);
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, changes);
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const CPyrelabRow &row = *FindPyrelabRow(spin);
+    const double start = row.GetFrom(dlg.System());
+    CValueEdit *pEdit = dlg.Edit(spin);
+    Type(pEdit, typed);
+    QCOMPARE(row.GetFrom(dlg.System()), start);  // nothing before it is confirmed
+    if (how == "enter")
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    else if (how == "tab")
+        QTest::keyClick(pEdit, Qt::Key_Tab);
+    else
+        QTest::keyClick(pEdit, Qt::Key_Escape);
+
+    QCOMPARE(row.GetFrom(dlg.System()), value);
+    QCOMPARE(pEdit->text(), shown);
+    QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, value));
+    QCOMPARE(dlg.IsModified(), changes);
+    QCOMPARE(dlg.CanUndo(), changes);
+    // Neither Enter nor Escape in a box closes the window or asks about it.
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    if (changes) {
+        // One typed value, one undo step.
+        dlg.Undo();
+        QCOMPARE(row.GetFrom(dlg.System()), start);
+        QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, start)));
+        QVERIFY(!dlg.CanUndo());
+        QVERIFY(!dlg.IsModified());
+    }
+}
+
+void PyrelabValuesTest::enterInABoxNeverPressesQuit()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    auto *pQuit = Control<QPushButton>(dlg, 1);
+    QVERIFY(pQuit->isDefault());
+    CValueEdit *pEdit = dlg.Edit(1012);
+
+    // Typed and entered: applied, and the window stays without a question.
+    Type(pEdit, QStringLiteral("30"));
+    QTest::keyClick(pEdit, Qt::Key_Enter);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 30);
+    QTest::keyClick(pEdit, Qt::Key_Return);  // nothing typed since
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    QVERIFY(pEdit->hasFocus());
+    QVERIFY(pQuit->isDefault());
+
+    // Escape with nothing typed is the window's again: it asks about the change.
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QCOMPARE(dlg.SaveChangesAsked(), 1);
+    QVERIFY(dlg.isVisible());  // the recorded answer is Cancel
+
+    // Elsewhere Enter still presses the default button, Quit.
+    dlg.m_SaveChoice = CPyrelabDlg::SaveChoice::Discard;
+    auto *pGrid = Control<QCheckBox>(dlg, 1000);
+    pGrid->setFocus();
+    QTRY_VERIFY(pGrid->hasFocus());
+    QTest::keyClick(pGrid, Qt::Key_Return);
+    QCOMPARE(dlg.SaveChangesAsked(), 2);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+}
+
+void PyrelabValuesTest::aTypedValueCountsBeforeACommand()
+{
+    // Typed but not confirmed when Ctrl+S is pressed: what is saved is what
+    // the box shows.
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.SaveTo(Path("effect.part")));
+    Type(dlg.Edit(1012), QStringLiteral("42"));
+    QTest::keyClick(dlg.Edit(1012), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dlg.m_nSaveAsked, 0);
+    QVERIFY(ReadAll(Path("effect.part")).contains("<MaxLifeSpan>42<#MaxLifeSpan>"));
+    QVERIFY(!dlg.IsModified());
+}
+
+void PyrelabValuesTest::textTypedInAnotherBoxCountsBeforeAClick()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    Type(dlg.Edit(1012), QStringLiteral("42"));
+    ClickArrow(dlg, 1103, QLatin1Char('-'));
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 42);
+    QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("42"));
+    QCOMPARE(dlg.System().GetMaxColorR(), 254);
+}
+
+void PyrelabValuesTest::theWheelAndTheArrowKeysStepABox_data()
+{
+    QTest::addColumn<int>("spin");
+    QTest::addColumn<QString>("input");  // "wheel N" (eighths of a degree) or a key
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("a notch up") << 1011 << "wheel 120" << 11.0;
+    QTest::newRow("a notch down") << 1011 << "wheel -120" << 9.0;
+    QTest::newRow("two notches at once") << 1039 << "wheel 240" << double(0.7f);
+    QTest::newRow("half a notch") << 1039 << "wheel 60" << 0.5;
+    QTest::newRow("at the end of the range") << 1103 << "wheel 120" << 255.0;
+    QTest::newRow("up key") << 1039 << "up" << double(0.6f);
+    QTest::newRow("down key") << 1100 << "down" << double(-0.1f);
+    QTest::newRow("page up") << 1011 << "pageup" << 20.0;
+    QTest::newRow("page down") << 1057 << "pagedown" << 0.0;
+}
+
+void PyrelabValuesTest::theWheelAndTheArrowKeysStepABox()
+{
+    QFETCH(int, spin);
+    QFETCH(QString, input);
+    QFETCH(double, value);
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const CPyrelabRow &row = *FindPyrelabRow(spin);
+    CValueEdit *pEdit = dlg.Edit(spin);
+    QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
+    const int nScrolled = pBar->value();
+    if (input.startsWith("wheel")) {
+        SendWheel(pEdit, pEdit->rect().center(), input.section(' ', 1).toInt());
+    } else {
+        pEdit->setFocus();
+        QTRY_VERIFY(pEdit->hasFocus());
+        const Qt::Key key = input == "up" ? Qt::Key_Up : input == "down" ? Qt::Key_Down
+                            : input == "pageup" ? Qt::Key_PageUp : Qt::Key_PageDown;
+        QTest::keyClick(pEdit, key);
+    }
+    QCOMPARE(row.GetFrom(dlg.System()), value);
+    QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, value)));
+    QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, value));
+    // The wheel over a box steps the box, not the column.
+    QCOMPARE(pBar->value(), nScrolled);
+}
+
+void PyrelabValuesTest::oneSpinOfTheWheelIsOneUndoStep()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    CValueEdit *pEdit = dlg.Edit(1012);
+    for (int i = 0; i < 5; ++i)
+        SendWheel(pEdit, pEdit->rect().center(), 120);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 15);
+    dlg.Undo();
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 10);
+    QVERIFY(!dlg.CanUndo());
+}
+
+void PyrelabValuesTest::boxesShowTheDecimalsOfTheirStep_data()
+{
+    QTest::addColumn<int>("spin");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("life, whole ticks") << 1011 << "" << "10";
+    QTest::newRow("colour, whole levels") << 1103 << "" << "255";
+    QTest::newRow("particles, whole") << 1019 << "" << "100";
+    QTest::newRow("size, tenths") << 1039 << "" << "0.5";
+    QTest::newRow("growth, tenths") << 1035 << "" << "10.0";
+    QTest::newRow("emission range, tenths") << 1017 << "" << "3.0";
+    QTest::newRow("velocity, tenths") << 1057 << "" << "1.0";
+    QTest::newRow("gravity below zero") << 1081 << "-3" << "-3.0";
+    QTest::newRow("position at its end") << 1100 << "-10" << "-10.0";
+    QTest::newRow("growth at its end") << 1035 << "1000" << "1000.0";
+}
+
+void PyrelabValuesTest::boxesShowTheDecimalsOfTheirStep()
+{
+    QFETCH(int, spin);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    CValueEdit *pEdit = dlg.Edit(spin);
+    if (!typed.isEmpty()) {
+        Type(pEdit, typed);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    }
+    QCOMPARE(pEdit->text(), shown);
+}
+
+void PyrelabValuesTest::everyValueInARowsRangeFitsItsBox()
+{
+    // Never cut: the widest text of every row fits inside its box's frame.
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    for (const CPyrelabRow &row : PyrelabRows) {
+        CValueEdit *pEdit = dlg.Edit(row.nEditId);
+        const int nRoom = pEdit->width() - 2 * pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        for (int nPos : {row.nMin, row.nMax, row.nStartPos}) {
+            const QString sText = QString::fromStdString(PyrelabRowText(row, PyrelabRowValue(row, nPos)));
+            QVERIFY2(pEdit->fontMetrics().horizontalAdvance(sText) <= nRoom,
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels").arg(row.pszName, sText).arg(nRoom)));
+        }
+    }
+}
+
+void PyrelabValuesTest::everyRowHasATooltip()
+{
+    RecordingDlg dlg;
+    for (const CPyrelabRow &row : PyrelabRows) {
+        const QString sTip = Simplified(PyrelabRowToolTip(row));
+        auto *pLabel = dlg.findChild<QLabel *>(QStringLiteral("label:%1").arg(row.nEditId));
+        QVERIFY(pLabel);
+        for (QWidget *pControl : {static_cast<QWidget *>(pLabel), static_cast<QWidget *>(dlg.Edit(row.nEditId)),
+                                  static_cast<QWidget *>(dlg.Spin(row.nSpinId))}) {
+            QVERIFY2(Shown(pControl->toolTip()).startsWith(sTip),
+                     qPrintable(QStringLiteral("%1: %2").arg(row.pszName, Shown(pControl->toolTip()))));
+        }
+    }
+    // The lists explain themselves too.
+    for (const CPyrelabList &list : PyrelabLists) {
+        QCOMPARE(Shown(Control(dlg, list.nId)->toolTip()), Simplified(list.pszHelp));
+    }
+    // What a newcomer asked about, word for word.
+    QVERIFY(Shown(dlg.Edit(1082)->toolTip()).contains(QStringLiteral("Positive pulls down")));
+    QVERIFY(Shown(dlg.Edit(1068)->toolTip()).contains(QStringLiteral("the motion does not use it")));
+    QVERIFY(Shown(dlg.Edit(1012)->toolTip()).contains(QStringLiteral("Unit: ticks")));
+    QVERIFY(Shown(dlg.Edit(1036)->toolTip()).contains(QStringLiteral("percent of the particle's birth size")));
+    QVERIFY(Shown(dlg.Edit(1016)->toolTip()).contains(QStringLiteral("Only the spiral emitter uses it")));
+    QVERIFY(Shown(dlg.Edit(1020)->toolTip()).contains(QStringLiteral("Range: 1 to 10000")));
+}
+
+void PyrelabValuesTest::aLoadedValueOffTheStepShowsInFullInTheTooltip()
+{
+    KvCSystemeParticule odd;
+    ApplyEditorStartValues(odd);
+    odd.SetMaxSize(0.25f);
+    odd.SetMaxLifeSpan(5000);
+    odd.SetTextureName("twirl");
+    QVERIFY(WriteAll(Path("odd.part"), Formatted(odd)));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(Path("odd.part")));
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.3"));
+    QVERIFY2(Shown(dlg.Edit(1040)->toolTip()).contains(QStringLiteral("The effect holds 0.25;")),
+             qPrintable(Shown(dlg.Edit(1040)->toolTip())));
+    QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("5000"));
+    QVERIFY(Shown(dlg.Edit(1012)->toolTip()).contains(QStringLiteral("holds 5000, outside this row's range")));
+    QVERIFY(!Shown(dlg.Edit(1042)->toolTip()).contains(QStringLiteral("The effect holds")));
+
+    // Enter in the box without typing keeps the stored value as it is.
+    dlg.Edit(1040)->setFocus();
+    QTRY_VERIFY(dlg.Edit(1040)->hasFocus());
+    QTest::keyClick(dlg.Edit(1040), Qt::Key_Return);
+    QCOMPARE(dlg.System().GetMaxSize(), 0.25f);
+    QVERIFY(!dlg.IsModified());
+}
+
+QTEST_MAIN(PyrelabValuesTest)
+#include "pyrelabdlg_values_test.moc"
