@@ -468,7 +468,9 @@ void BM_DrawAgainstDriver(benchmark::State &state)
     state.counters["engine/driver"] = engineSeconds / driverSeconds;
 }
 
-// Keeps every run's figures for the ratios printed at the end.
+// Keeps every run's figures for the ratios printed at the end, and prints
+// the machine's load under each run: the machine is shared, and a figure
+// means little without the load it was measured under.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
@@ -479,6 +481,8 @@ public:
                 m_nsPerParticle[run.benchmark_name()] = found->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
+        std::printf("    load: %s\n", LoadAverage().c_str());
+        std::fflush(stdout);
     }
 
     // "BM_Simulation/10000" over "BM_WalkOnly/10000" and the like.
