@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -161,13 +162,17 @@ double StatusBytes(const char *field)
 
 // Builds the effect in a child process (a fresh peak, no GL context) and
 // reports its resident size at start, its peak, its size at the end and
-// the live particles.
+// the live particles. The bytes per particle are given twice: from the
+// process's start, and from its size once a tiny effect (16 particles) has
+// run and been thrown away, which leaves out what any effect costs once
+// (the engine's code paged in, the allocator's first arena): that is the
+// cost that grows with the particles.
 void BM_PeakMemory(benchmark::State &state)
 {
     const int cap = static_cast<int>(state.range(0));
     const int minLife = static_cast<int>(state.range(1));
     const int maxLife = static_cast<int>(state.range(2));
-    double figures[4] = {0, 0, 0, 0};
+    double figures[5] = {0, 0, 0, 0, 0};
     for (auto _ : state) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
@@ -177,8 +182,13 @@ void BM_PeakMemory(benchmark::State &state)
         const pid_t child = fork();
         if (child == 0) {
             close(pipeEnds[0]);
-            double out[4];
+            double out[5];
             out[0] = StatusBytes("VmRSS");
+            {
+                KvCSystemeParticule tiny;
+                StartAtCap(tiny, 16, minLife, std::min(maxLife, 20), 40);
+            }
+            out[4] = StatusBytes("VmRSS");
             {
                 KvCSystemeParticule system;
                 // Long lives: run until the cap is reached and a while after.
@@ -207,6 +217,7 @@ void BM_PeakMemory(benchmark::State &state)
     state.counters["peak_MB"] = figures[1] / 1e6;
     state.counters["peak B/particle"] = (figures[1] - figures[0]) / figures[3];
     state.counters["end B/particle"] = (figures[2] - figures[0]) / figures[3];
+    state.counters["warm peak B/particle"] = (figures[1] - figures[4]) / figures[3];
 }
 
 // Made by the first drawing benchmark, kept to the end of the process (after
@@ -457,7 +468,9 @@ void BM_DrawAgainstDriver(benchmark::State &state)
     state.counters["engine/driver"] = engineSeconds / driverSeconds;
 }
 
-// Keeps every run's figures for the ratios printed at the end.
+// Keeps every run's figures for the ratios printed at the end, and prints
+// the machine's load under each run: the machine is shared, and a figure
+// means little without the load it was measured under.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
@@ -468,6 +481,8 @@ public:
                 m_nsPerParticle[run.benchmark_name()] = found->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
+        std::printf("    load: %s\n", LoadAverage().c_str());
+        std::fflush(stdout);
     }
 
     // "BM_Simulation/10000" over "BM_WalkOnly/10000" and the like.

@@ -323,6 +323,76 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingEmitsTheSamePrimitivesInTheSame
     }
 }
 
+TEST_F(KvCSystemeParticuleDrawing, DeadWaitingInTheArrayAreNeverDrawn)
+{
+    // Between two compactions the array still holds the particles that died;
+    // a tick must draw exactly what the same system with its dead dropped
+    // draws, primitive for primitive and pixel for pixel.
+    const int spot = static_cast<int>(MakeSpotTexture());
+    for (int type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        TestSystem waiting = MakeEffect(41, type, spot, 70);
+        for (int i = 0; i < 40 && waiting.Particles.size() == waiting.GetParticleCount(); ++i)
+            waiting.Simulate();
+        ASSERT_GT(waiting.Particles.size(), waiting.GetParticleCount())
+            << "the effect should hold dead particles waiting to be dropped";
+        const std::size_t alive = waiting.GetParticleCount();
+
+        // A copy keeps its dead waiting too, and counts only the living.
+        TestSystem compacted = waiting;
+        EXPECT_EQ(compacted.Particles.size(), waiting.Particles.size());
+        EXPECT_EQ(compacted.GetParticleCount(), alive);
+        ASSERT_EQ(compacted.GetParticles().size(), alive);
+        for (const KvCParticule &p : compacted.GetParticles())
+            ASSERT_TRUE(p.GetLife() > 0 || p.GetAge() == 0);
+        // Dropping the copy's dead leaves the original's where they were.
+        EXPECT_GT(waiting.Particles.size(), alive);
+
+        std::size_t drawable = 0;
+        for (const KvCParticule &p : compacted.GetParticles())
+            drawable += p.IsDrawable();
+        ASSERT_GT(drawable, 100u);
+
+        TestSystem waitingCopy = waiting;
+        TestSystem compactedCopy = compacted;
+        BeginEditorFrame();
+        KvCRandom::Seed(7);
+        const auto a = KvTest::CaptureFeedback([&] { waitingCopy.Draw(); });
+        KvCRandom::Seed(7);
+        const auto b = KvTest::CaptureFeedback([&] { compactedCopy.Draw(); });
+        // (Clipping leaves out what falls outside the frame, alike for both.)
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 50u);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].kind, b[i].kind) << "primitive " << i;
+            ASSERT_EQ(a[i].vertices.size(), b[i].vertices.size()) << "primitive " << i;
+            for (std::size_t k = 0; k < a[i].vertices.size(); ++k) {
+                const KvTest::FeedbackVertex &u = a[i].vertices[k];
+                const KvTest::FeedbackVertex &v = b[i].vertices[k];
+                ASSERT_EQ(u.x, v.x) << "primitive " << i;
+                ASSERT_EQ(u.y, v.y) << "primitive " << i;
+                ASSERT_EQ(u.z, v.z) << "primitive " << i;
+                ASSERT_EQ(u.r, v.r) << "primitive " << i;
+                ASSERT_EQ(u.a, v.a) << "primitive " << i;
+            }
+        }
+        // The tick that drew them went on alike: same particles alive.
+        ASSERT_EQ(waitingCopy.GetParticleCount(), compactedCopy.GetParticleCount());
+
+        BeginEditorFrame();
+        KvCRandom::Seed(7);
+        waiting.Draw();
+        const KvTest::Pixels waitingPixels = KvTest::ReadPixels();
+        BeginEditorFrame();
+        KvCRandom::Seed(7);
+        compacted.Draw();
+        const KvTest::Pixels compactedPixels = KvTest::ReadPixels();
+        const Comparison c = Compare(waitingPixels, compactedPixels);
+        EXPECT_GT(c.lit, 50);
+        EXPECT_EQ(c.differing, 0) << "largest difference " << c.largest;
+    }
+}
+
 TEST_F(KvCSystemeParticuleDrawing, DrawSimulatesExactlyAsSimulate)
 {
     const int spot = static_cast<int>(MakeSpotTexture());

@@ -13,17 +13,34 @@
 
 namespace {
 
+// One float operation's result, rounded to float on its own: a value that
+// passes through a volatile cannot be fused with the next operation, whatever
+// the compiler may do with the engine's expressions.
+float Rounded(float value)
+{
+    volatile float kept = value;
+    return kept;
+}
+
+// (t x v + p) - (g x t^2) / 2000, every operation rounded in turn.
+float StoredCoordinate(float ft, float squared, float p, float v, float g)
+{
+    return Rounded(Rounded(Rounded(ft * v) + p) - Rounded(Rounded(g * squared) / 2000.0f));
+}
+
 // The stored path: one position per tick, computed at the append and kept.
-// This is the arithmetic particles did at birth, written out on its own.
+// This is the arithmetic particles did at birth, written out on its own,
+// with each operation rounded separately so that the reference holds even
+// where the compiler could fuse a multiply and an add (an FMA target).
 void StoreTicks(std::vector<KvCVec3D> &stored, int start, int end, const KvCVec3D &p,
                 const KvCVec3D &v, const KvCVec3D &g)
 {
     for (std::int64_t t = start; t < end; ++t) {
         const float squared = static_cast<float>(t * t);
         const float ft = static_cast<float>(t);
-        stored.push_back(KvCVec3D(ft * v.x + p.x - g.x * squared / 2000.0f,
-                                  ft * v.y + p.y - g.y * squared / 2000.0f,
-                                  ft * v.z + p.z - g.z * squared / 2000.0f));
+        stored.push_back(KvCVec3D(StoredCoordinate(ft, squared, p.x, v.x, g.x),
+                                  StoredCoordinate(ft, squared, p.y, v.y, g.y),
+                                  StoredCoordinate(ft, squared, p.z, v.z, g.z)));
     }
 }
 
