@@ -127,6 +127,10 @@ bool ReadImage(KvCImageLoader &image, const std::string &path)
         image.type = TEXTURE_PPM;
         return image.LoadPPM(stem);
     }
+    if (extension == ".png") {
+        image.type = TEXTURE_PNG;
+        return image.LoadPNG(stem);
+    }
     image.type = TEXTURE_BMP;
     return image.LoadBMP(path.c_str());
 }

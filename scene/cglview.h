@@ -60,7 +60,7 @@ public:
     // and texturing off.
     void BeginFrame();
     // Uploads an image file as the particle texture, read as its extension
-    // says (.tga, .pcx, .ppm; anything else as a 24-bit BMP) by the engine's
+    // says (.tga, .pcx, .ppm, .png; anything else as a 24-bit BMP) by the engine's
     // image loader; on failure the previous texture stays. In every case the
     // system's TextureId becomes m_nTexture.
     bool LoadTexture(const std::string &path);

@@ -390,6 +390,7 @@ TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
         {"c.ppm", KvTest::MakePpm("P6\n4 2\n255\n", picture.Rgb()), GL_RGB, picture.Rgb()},
         {"d.pcx", KvTest::MakePcx(indexed), GL_RGBA, indexed.Rgba()},
         {"e.bmp", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
+        {"h.png", KvTest::MakePng(picture), GL_RGBA, KvTest::ExpectedPng(picture)},
         {"f.unknown", KvTest::MakeBmp(picture), GL_RGB, picture.Rgb(/*bottomUp=*/true)},
     };
     for (const auto &c : cases) {
@@ -406,6 +407,9 @@ TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
     KvTest::CoutCapture quiet;
     EXPECT_FALSE(view.LoadTexture(m_scratch / "g.tga"));
     EXPECT_NE(view.LastError().find("g.tga"), std::string::npos) << view.LastError();
+    KvTest::WriteFile(m_scratch / "i.png", KvTest::MakeBmp(picture));
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "i.png"));
+    EXPECT_NE(view.LastError().find("i.png"), std::string::npos) << view.LastError();
 }
 
 TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
