@@ -87,8 +87,10 @@ void KvCParticule::SetBillboardState(int textureId, int blend)
 {
     glEnable(GL_BLEND);
     SetBlendFunction(blend, GL_SRC_ALPHA);
-    if (blend == 1 || blend == 2)
-        glDepthMask(GL_FALSE);
+    // Blended sprites test depth (the floor still hides what is below it)
+    // but write none: a sprite must not cut away the ones drawn after it
+    // where their squares overlap. Additive sums do not depend on the order.
+    glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -100,8 +102,7 @@ void KvCParticule::SetStreakState(int blend)
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     SetBlendFunction(blend, GL_ONE);
-    if (blend == 1 || blend == 2)
-        glDepthMask(GL_FALSE);
+    glDepthMask(GL_FALSE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glLineWidth(2.0f);

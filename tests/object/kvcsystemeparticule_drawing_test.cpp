@@ -434,6 +434,10 @@ TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
             s.Particles.push_back(farFirst ? near : far);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // With the depth test on, as in the preview: a sprite drawn
+            // first must not hide the ones behind it.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
             const KvTest::GlState before = KvTest::CaptureGlState();
             s.Draw();
             const KvTest::GlState after = KvTest::CaptureGlState();
@@ -442,6 +446,10 @@ TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
             const std::size_t centre = (32u * 64u + 32u) * 4u;
             EXPECT_NEAR(pixels.rgba[centre], c.r, 2) << "blend " << c.blend << " far first " << farFirst;
             EXPECT_NEAR(pixels.rgba[centre + 1], c.g, 2) << "blend " << c.blend << " far first " << farFirst;
+            GLfloat depth = 0;
+            glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            EXPECT_EQ(depth, 1.0f) << "sprites write no depth";
+            glDisable(GL_DEPTH_TEST);
         }
     }
 }
@@ -474,4 +482,34 @@ TEST_F(KvCSystemeParticuleDrawing, AlphaBlendedParticlesWriteNoDepthAndAreDrawnF
         for (std::size_t i = 1; i < primitives.size(); ++i)
             ASSERT_GE(depth(primitives[i - 1]) + 1e-6, depth(primitives[i])) << "kind " << type << " at " << i;
     }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
+{
+    // A grey square nearer than a sprite hides it where they overlap; the
+    // depth test stays on for the blended kinds. (Under the fixture's
+    // identity projection the window depth is (z + 1) / 2: the square at
+    // z = -0.9 lies in front of the streak at z = -0.5.)
+    TestSystem s;
+    s.SetEmissionRate(0);
+    KvCParticule p = KvTest::MakeParticle(2, 5, KvCVec3D(-0.4f, 0, -0.25f), KvCVec3D(0.4f, 0, 0));
+    p.SetSize(2.0f);
+    s.Particles.push_back(p);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glColor3ub(50, 50, 50);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.1f, -0.5f, -0.9f);
+    glVertex3f(1.0f, -0.5f, -0.9f);
+    glVertex3f(1.0f, 0.5f, -0.9f);
+    glVertex3f(-0.1f, 0.5f, -0.9f);
+    glEnd();
+    s.Draw();
+    glDisable(GL_DEPTH_TEST);
+    const KvTest::Pixels pixels = KvTest::ReadPixels();
+    // The streak runs from x = -0.8 to 0 at y = 0 (window 6 to 32, row 32).
+    auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+    EXPECT_GT(red(16), 200);
+    EXPECT_EQ(red(31), 50);
 }
