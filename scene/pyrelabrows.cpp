@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 // Spin id, edit id, label, name, the effect value the row edits (its key in
 // the effect description), divisor, range, start position, then label x, y,
@@ -55,6 +56,17 @@ constexpr CPyrelabRow Rows[] = {
     {1037, 1038, "Min G :", "Min G (growth)", "MinGrowth", 10, 0, 10000, 100, 462, 62, 25, 488, 62, 28, 518, 62},
     {1039, 1040, "Max S :", "Max S", "MaxSize", 10, 0, 100, 5, 390, 78, 25, 416, 78, 28, 446, 78},
     {1041, 1042, "Min S :", "Min S", "MinSize", 10, 0, 100, 5, 462, 78, 25, 488, 78, 28, 518, 78},
+    // "Over life": the colour and transparency a particle runs to by its
+    // death. They start where the birth rows start, so after a reset a
+    // particle keeps its birth colour and the file leaves them out.
+    {1121, 1122, "End R Max :", "End R Max", "MaxEndColorR", 1, 0, 255, 255, 391, 489, 33, 425, 489, 28, 455, 489},
+    {1123, 1124, "End R Min :", "End R Min", "MinEndColorR", 1, 0, 255, 0, 463, 489, 33, 497, 489, 28, 527, 489},
+    {1125, 1126, "End G Max :", "End G Max", "MaxEndColorG", 1, 0, 255, 255, 391, 505, 33, 425, 505, 28, 455, 505},
+    {1127, 1128, "End G Min :", "End G Min", "MinEndColorG", 1, 0, 255, 0, 463, 505, 33, 497, 505, 28, 527, 505},
+    {1129, 1130, "End B Max :", "End B Max", "MaxEndColorB", 1, 0, 255, 255, 391, 521, 33, 425, 521, 28, 455, 521},
+    {1131, 1132, "End B Min :", "End B Min", "MinEndColorB", 1, 0, 255, 0, 463, 521, 33, 497, 521, 28, 527, 521},
+    {1133, 1134, "End T Max :", "End T Max", "MaxEndBlending", 1, 0, 255, 255, 391, 537, 33, 425, 537, 28, 455, 537},
+    {1135, 1136, "End T Min :", "End T Min", "MinEndBlending", 1, 0, 255, 0, 463, 537, 33, 497, 537, 28, 527, 537},
 };
 
 }  // namespace
@@ -75,6 +87,12 @@ const std::array<CPyrelabChoice, 3> PyrelabParticleTypeChoices = {{
     {"Point", 1},
     {"Streak", 2},
     {"Textured billboard", 3},
+}};
+
+const std::array<CPyrelabChoice, 3> PyrelabBlendChoices = {{
+    {"Additive", KvCSystemeParticule::BlendAdditive},
+    {"Alpha blending", KvCSystemeParticule::BlendAlpha},
+    {"Premultiplied alpha", KvCSystemeParticule::BlendPremultiplied},
 }};
 
 const CPyrelabRow *FindPyrelabRow(int nId)
@@ -125,6 +143,17 @@ const KvEffectValue &CPyrelabRow::EffectValue() const
 {
     // Every key names a value: the row table's test walks them all.
     return *KvEffectDescription::Find(pszKey);
+}
+
+void CPyrelabRow::SetIn(KvCSystemeParticule &system, double value) const
+{
+    const KvEffectValue &edited = EffectValue();
+    for (const KvEffectValue &follower : KvEffectDescription::Values) {
+        if (follower.StandIn != nullptr && std::string_view(follower.StandIn) == edited.Key &&
+            follower.Get(system) == edited.Get(system))
+            follower.Set(system, value);
+    }
+    edited.Set(system, value);
 }
 
 void ApplyEditorStartValues(KvCSystemeParticule &system)

@@ -33,10 +33,13 @@ struct CPyrelabRow {
     // The effect value the row edits, and reading and setting it in a system.
     const KvEffectValue &EffectValue() const;
     double GetFrom(const KvCSystemeParticule &system) const { return EffectValue().Get(system); }
-    void SetIn(KvCSystemeParticule &system, double value) const { EffectValue().Set(system, value); }
+    // A value that stands in for others (the birth colour for the end
+    // colour) carries along those that equal it: until the end rows are
+    // changed on their own, a particle keeps its birth colour.
+    void SetIn(KvCSystemeParticule &system, double value) const;
 };
 
-// The rows (42 of them for the effect's values today), in the order the
+// The rows (one for each value the editor shows), in the order the
 // reset sets them.
 extern const std::span<const CPyrelabRow> PyrelabRows;
 
@@ -53,6 +56,10 @@ struct CPyrelabChoice {
 extern const std::array<CPyrelabChoice, 7> PyrelabEmitterChoices;
 // The particle kinds, in list order.
 extern const std::array<CPyrelabChoice, 3> PyrelabParticleTypeChoices;
+
+// The blend modes (the effect's Blend value), in list order; "Additive"
+// after a reset.
+extern const std::array<CPyrelabChoice, 3> PyrelabBlendChoices;
 
 // Emitter shape and particle kind after a reset.
 constexpr int PyrelabStartEmitter = 1;

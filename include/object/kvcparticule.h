@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
@@ -51,10 +52,19 @@ public:
             --RemainingLife;
     }
     void SetWeight(int weight) { Weight = weight; }
-    void SetColorR(int c) { ColorR = c; }
-    void SetColorG(int c) { ColorG = c; }
-    void SetColorB(int c) { ColorB = c; }
-    void SetColorA(int c) { ColorA = c; }
+    // A birth colour is also the end colour until SetEndColour says otherwise.
+    void SetColorR(int c) { ColorR = EndColorR = c; }
+    void SetColorG(int c) { ColorG = EndColorG = c; }
+    void SetColorB(int c) { ColorB = EndColorB = c; }
+    void SetColorA(int c) { ColorA = EndColorA = c; }
+    // The colour and transparency the particle runs to by the end of its life.
+    void SetEndColour(int r, int g, int b, int a)
+    {
+        EndColorR = r;
+        EndColorG = g;
+        EndColorB = b;
+        EndColorA = a;
+    }
     void SetPosition(KvCVec3D v) { ParticlePosition = v; }
     void SetVelocity(KvCVec3D v) { ParticleVelocity = v; }
     void SetAcceleration(KvCVec3D v) { ParticleAcceleration = v; }
@@ -100,22 +110,39 @@ public:
     {
         return Trajectory.at(static_cast<std::size_t>(GetAge()));
     }
-    // The colour as drawn: each component cut to its low byte.
+    // The colour as drawn at the current age: linear from the birth colour
+    // towards the end colour over the life (as the size runs towards its
+    // growth), rounded to the nearest whole number, each component then cut
+    // to its low byte. A component whose end equals its birth value is that
+    // value at every age.
     void GetColourBytes(unsigned char rgba[4]) const
     {
-        rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
-        rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
-        rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
-        rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
+        rgba[0] = static_cast<unsigned char>(ColourAtAge(ColorR, EndColorR) & 0xFF);
+        rgba[1] = static_cast<unsigned char>(ColourAtAge(ColorG, EndColorG) & 0xFF);
+        rgba[2] = static_cast<unsigned char>(ColourAtAge(ColorB, EndColorB) & 0xFF);
+        rgba[3] = static_cast<unsigned char>(ColourAtAge(ColorA, EndColorA) & 0xFF);
+    }
+    // One component at the current age, from its birth and end values.
+    int ColourAtAge(int birth, int end) const
+    {
+        if (end == birth || TotalLife <= 0)
+            return birth;
+        const double t = static_cast<double>(GetAge()) / static_cast<double>(TotalLife);
+        const double value = static_cast<double>(birth) + (static_cast<double>(end) - birth) * t;
+        return static_cast<int>(std::lround(value));
     }
 
     // Texture coordinates of the billboard corners, in drawing order.
     static constexpr float BillboardTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     // The GL state a billboard is drawn with (the colour aside), for this
-    // particle and for the system's batches alike.
-    static void SetBillboardState(int textureId);
+    // particle and for the system's batches alike, under a system's blend
+    // mode (KvCSystemeParticule::BlendMode; a particle on its own draws additively).
+    static void SetBillboardState(int textureId, int blend = 0);
     // The GL state a streak is drawn with (the colour aside).
-    static void SetStreakState();
+    static void SetStreakState(int blend = 0);
+    // Colour times alpha, for the premultiplied blend mode: the particle's
+    // transparency then still fades what it adds.
+    static void PremultiplyColour(unsigned char rgba[4]);
 
     KvCVec3D ParticlePosition;      // emission point; for kind 1 also the current position
     KvCVec3D ParticleVelocity;      // displacement per tick
@@ -131,6 +158,10 @@ public:
     int ColorG;
     int ColorB;
     int ColorA;
+    int EndColorR;                  // the colour at the end of life; the birth colour unless set
+    int EndColorG;
+    int EndColorB;
+    int EndColorA;
     int TextureId;                  // GL texture of a billboard; -1 none
     KvCTrajectory Trajectory;       // position at each age, 0 to TotalLife - 1
 

@@ -86,6 +86,15 @@ KvCSystemeParticule::KvCSystemeParticule()
     MinColorB = 0;
     MaxBlending = 255;
     MinBlending = 200;
+    MaxEndColorR = MaxColorR;
+    MinEndColorR = MinColorR;
+    MaxEndColorG = MaxColorG;
+    MinEndColorG = MinColorG;
+    MaxEndColorB = MaxColorB;
+    MinEndColorB = MinColorB;
+    MaxEndBlending = MaxBlending;
+    MinEndBlending = MinBlending;
+    Blend = BlendAdditive;
     MaxVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
     MinVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
     MaxAcceleration = KvCVec3D(0.0f, 0.0f, 0.0f);
@@ -133,14 +142,18 @@ void KvCSystemeParticule::DrawParticles()
     // and kinds that draw nothing go through the particle's own Draw. Each
     // run ends where the batch that fills it meets another kind (or another
     // texture): one pass over the particles.
+    if (Blend == BlendAlpha || Blend == BlendPremultiplied) {
+        DrawParticlesBackToFront();
+        return;
+    }
     const std::size_t count = Particles.size();
     std::size_t i = 0;
     while (i < count) {
         const int type = Particles[i].ParticleType;
         if (type == 3) {
-            i = DrawBillboardRun(i);
+            i = DrawBillboardRun(i, nullptr, count);
         } else if (type == 2) {
-            i = DrawStreakRun(i);
+            i = DrawStreakRun(i, nullptr, count);
         } else {
             Particles[i].Draw();
             ++i;
@@ -148,7 +161,57 @@ void KvCSystemeParticule::DrawParticles()
     }
 }
 
-std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
+void KvCSystemeParticule::DrawParticlesBackToFront()
+{
+    // Blending over what is behind depends on the order: the blended kinds
+    // are drawn farthest first, by the view depth of their centres this
+    // frame (ties in array order, so a frame is drawn the same every time).
+    // Points keep the order of the array and come first.
+    const std::size_t count = Particles.size();
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    auto depth = [&m](const KvCVec3D &v) { return m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]; };
+    DepthScratch.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        KvCParticule &p = Particles[i];
+        const int type = p.ParticleType;
+        if (type != 2 && type != 3) {
+            p.Draw();
+            continue;
+        }
+        if (!p.IsDrawable())
+            continue;
+        KvCVec3D centre;
+        if (type == 3) {
+            centre = p.GetTrajectoryPosition() + p.ParticlePosition;
+        } else {
+            KvCVec3D p0;
+            KvCVec3D p1;
+            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
+            centre = p0 + (p0 + p1) * 0.5f;
+        }
+        DepthScratch.push_back({depth(centre), static_cast<std::uint32_t>(i)});
+    }
+    // The eye looks down -z: the most negative depth is the farthest.
+    std::sort(DepthScratch.begin(), DepthScratch.end(), [](const DepthKey &a, const DepthKey &b) {
+        return a.Depth < b.Depth || (a.Depth == b.Depth && a.Index < b.Index);
+    });
+    OrderScratch.resize(DepthScratch.size());
+    for (std::size_t k = 0; k < DepthScratch.size(); ++k)
+        OrderScratch[k] = DepthScratch[k].Index;
+    const std::uint32_t *order = OrderScratch.data();
+    const std::size_t sorted = OrderScratch.size();
+    std::size_t k = 0;
+    while (k < sorted) {
+        if (Particles[order[k]].ParticleType == 3)
+            k = DrawBillboardRun(k, order, sorted);
+        else
+            k = DrawStreakRun(k, order, sorted);
+    }
+}
+
+std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first, const std::uint32_t *order,
+                                                  std::size_t count)
 {
     // The billboard's right and up vectors are rows of the model-view
     // rotation, which a translation leaves alone: one read serves the run.
@@ -157,23 +220,26 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
     const KvCVec3D right(m[0], m[4], m[8]);
     const KvCVec3D up(m[1], m[5], m[9]);
 
-    const int texture = Particles[first].TextureId;
-    AttribScope scope;
-    KvCParticule::SetBillboardState(texture);
-    QuadScratch.resize(BatchParticles * 4);
-    const std::size_t count = Particles.size();
     const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const int texture = at(first).TextureId;
+    const bool premultiply = Blend == BlendPremultiplied;
+    AttribScope scope;
+    KvCParticule::SetBillboardState(texture, Blend);
+    QuadScratch.resize(BatchParticles * 4);
     std::size_t i = first;
     bool more = true;
     while (more) {
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
         for (; quads < BatchParticles; ++i) {
-            if (i == count || particles[i].ParticleType != 3 || particles[i].TextureId != texture) {
+            if (i == count || at(i).ParticleType != 3 || at(i).TextureId != texture) {
                 more = false;
                 break;
             }
-            const KvCParticule &p = particles[i];
+            const KvCParticule &p = at(i);
             if (!p.IsDrawable())
                 continue;
             // The path point is worked out here from the particle's own
@@ -183,6 +249,8 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
             p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
             unsigned char rgba[4];
             p.GetColourBytes(rgba);
+            if (premultiply)
+                KvCParticule::PremultiplyColour(rgba);
             for (int k = 0; k < 4; ++k) {
                 // Same place as a vertex at c[k] drawn after translating by t.
                 const KvCVec3D v = t + c[k];
@@ -204,24 +272,28 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
     return i;
 }
 
-std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first)
+std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first, const std::uint32_t *order,
+                                               std::size_t count)
 {
-    AttribScope scope;
-    KvCParticule::SetStreakState();
-    LineScratch.resize(BatchParticles * 2);
-    const std::size_t count = Particles.size();
     const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const bool premultiply = Blend == BlendPremultiplied;
+    AttribScope scope;
+    KvCParticule::SetStreakState(Blend);
+    LineScratch.resize(BatchParticles * 2);
     std::size_t i = first;
     bool more = true;
     while (more) {
         LineVertex *out = LineScratch.data();
         std::size_t lines = 0;
         for (; lines < BatchParticles; ++i) {
-            if (i == count || particles[i].ParticleType != 2) {
+            if (i == count || at(i).ParticleType != 2) {
                 more = false;
                 break;
             }
-            const KvCParticule &p = particles[i];
+            const KvCParticule &p = at(i);
             if (!p.IsDrawable())
                 continue;
             KvCVec3D p0;
@@ -231,6 +303,8 @@ std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first)
             const KvCVec3D ends[2] = {p0 + p0, p0 + p1};
             unsigned char rgba[4];
             p.GetColourBytes(rgba);
+            if (premultiply)
+                KvCParticule::PremultiplyColour(rgba);
             for (const KvCVec3D &v : ends) {
                 std::copy(rgba, rgba + 4, out->rgba);
                 out->x = v.x;
@@ -434,6 +508,19 @@ void KvCSystemeParticule::BuildParticle(KvCParticule &particle)
     v.y = random.RandomFloat(MaxGravity.y, MinGravity.y);
     v.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
     particle.SetGravity(v);
+    // The end colour comes after every draw above, and only for a channel
+    // whose end range differs from its birth range: effects that never
+    // touched the end ranges draw exactly the numbers they always drew.
+    auto end = [&random](int birth, int minBirth, int maxBirth, int minEnd, int maxEnd) {
+        if (minEnd == minBirth && maxEnd == maxBirth)
+            return birth;
+        return static_cast<int>(random.RandomInt(minEnd, maxEnd));
+    };
+    const int endB = end(particle.ColorB, MinColorB, MaxColorB, MinEndColorB, MaxEndColorB);
+    const int endG = end(particle.ColorG, MinColorG, MaxColorG, MinEndColorG, MaxEndColorG);
+    const int endR = end(particle.ColorR, MinColorR, MaxColorR, MinEndColorR, MaxEndColorR);
+    const int endA = end(particle.ColorA, MinBlending, MaxBlending, MinEndBlending, MaxEndBlending);
+    particle.SetEndColour(endR, endG, endB, endA);
     particle.PrecalculeParticuleTrajectory(0, particle.GetLife());
 }
 

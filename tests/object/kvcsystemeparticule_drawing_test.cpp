@@ -237,6 +237,15 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
 
     TestSystem billboards = MakeEffect(11, 3, spot, 70);
     TestSystem streaks = MakeEffect(12, 2, -1, 70);
+    // Colour and transparency running to other values over the life.
+    KvCRandom::Seed(14);
+    TestSystem fading = MakeEffect(14, 3, spot, 0);
+    fading.SetMinEndColorR(0);
+    fading.SetMaxEndColorR(40);
+    fading.SetMinEndColorB(200);
+    fading.SetMaxEndBlending(0);
+    for (int i = 0; i < 70; ++i)
+        fading.Simulate();
     // A mixed run: kinds and textures change along the array, and some
     // particles in it have nothing left to draw.
     TestSystem mixed = MakeEffect(13, 3, spot, 25);
@@ -261,6 +270,7 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
         bool hasPoints;  // points leave their colour current
     } effects[] = {{"billboards", &billboards, false},
                    {"streaks", &streaks, false},
+                   {"fading", &fading, false},
                    {"mixed", &mixed, true}};
     for (const auto &effect : effects) {
         ASSERT_GT(effect.system->GetParticles().size(), 150u) << effect.name;
@@ -375,4 +385,131 @@ TEST_F(KvCSystemeParticuleDrawing, BillboardWithoutTrajectoryThrowsFromTheTickAn
     EXPECT_NE(capture.Text().find("* Module : void KvCSystemeParticule::Draw()"), std::string::npos)
         << capture.Text();
     EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
+{
+    // Two billboards over the centre of the frame, red far behind and green
+    // near, in both orders of the array. Additive sums them whatever the
+    // order; alpha blending puts the near one over the far one; premultiplied
+    // alpha does too, with the colour scaled by the particle's alpha.
+    GLuint white = 0;
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textures.push_back(white);
+    auto billboard = [white](float z, int r, int g, int a) {
+        // Drawn at the trajectory point plus the birth point: twice z.
+        KvCParticule p = KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z / 2));
+        p.SetTextureId(static_cast<int>(white));
+        p.SetColorR(r);
+        p.SetColorG(g);
+        p.SetColorB(0);
+        p.SetColorA(a);
+        return p;
+    };
+    const struct {
+        int blend;
+        int alpha;
+        unsigned char r, g;
+    } cases[] = {
+        {0, 255, 255, 255},
+        {1, 255, 0, 255},
+        {1, 128, 64, 128},   // green at half over red at half over black
+        {2, 128, 64, 128},
+        {7, 255, 255, 255},  // an unknown mode is additive
+    };
+    for (const auto &c : cases) {
+        for (bool farFirst : {true, false}) {
+            TestSystem s;
+            s.SetEmissionRate(0);
+            s.SetBlend(c.blend);
+            const KvCParticule far = billboard(-0.5f, 255, 0, c.alpha);
+            const KvCParticule near = billboard(0.5f, 0, 255, c.alpha);
+            s.Particles.push_back(farFirst ? far : near);
+            s.Particles.push_back(farFirst ? near : far);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // With the depth test on, as in the preview: a sprite drawn
+            // first must not hide the ones behind it.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            const KvTest::GlState before = KvTest::CaptureGlState();
+            s.Draw();
+            const KvTest::GlState after = KvTest::CaptureGlState();
+            EXPECT_EQ(after, before) << after.Diff(before);
+            const KvTest::Pixels pixels = KvTest::ReadPixels();
+            const std::size_t centre = (32u * 64u + 32u) * 4u;
+            EXPECT_NEAR(pixels.rgba[centre], c.r, 2) << "blend " << c.blend << " far first " << farFirst;
+            EXPECT_NEAR(pixels.rgba[centre + 1], c.g, 2) << "blend " << c.blend << " far first " << farFirst;
+            GLfloat depth = 0;
+            glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            EXPECT_EQ(depth, 1.0f) << "sprites write no depth";
+            glDisable(GL_DEPTH_TEST);
+        }
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, AlphaBlendedParticlesWriteNoDepthAndAreDrawnFarthestFirst)
+{
+    const int spot = static_cast<int>(MakeSpotTexture());
+    for (int type : {2, 3}) {
+        TestSystem s = MakeEffect(41, type, spot, 40);
+        s.SetBlend(KvCSystemeParticule::BlendAlpha);
+        BeginEditorFrame();
+        glDepthMask(GL_TRUE);
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+        const KvTest::GlState after = KvTest::CaptureGlState();
+        EXPECT_EQ(after, before) << after.Diff(before);
+        ASSERT_GT(primitives.size(), 100u) << "kind " << type;
+        // Window depth grows away from the eye: each billboard is no nearer
+        // than the next one. (A billboard faces the eye, so all its corners
+        // share one depth; a streak's ends do not, so only its state is
+        // checked here.)
+        if (type == 2)
+            continue;
+        auto depth = [](const FeedbackPrimitive &p) {
+            double sum = 0;
+            for (const KvTest::FeedbackVertex &v : p.vertices)
+                sum += v.z;
+            return sum / static_cast<double>(p.vertices.size());
+        };
+        for (std::size_t i = 1; i < primitives.size(); ++i)
+            ASSERT_GE(depth(primitives[i - 1]) + 1e-6, depth(primitives[i])) << "kind " << type << " at " << i;
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
+{
+    // A grey square nearer than a sprite hides it where they overlap; the
+    // depth test stays on for the blended kinds. (Under the fixture's
+    // identity projection the window depth is (z + 1) / 2: the square at
+    // z = -0.9 lies in front of the streak at z = -0.5.)
+    TestSystem s;
+    s.SetEmissionRate(0);
+    KvCParticule p = KvTest::MakeParticle(2, 5, KvCVec3D(-0.4f, 0, -0.25f), KvCVec3D(0.4f, 0, 0));
+    p.SetSize(2.0f);
+    s.Particles.push_back(p);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glColor3ub(50, 50, 50);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.1f, -0.5f, -0.9f);
+    glVertex3f(1.0f, -0.5f, -0.9f);
+    glVertex3f(1.0f, 0.5f, -0.9f);
+    glVertex3f(-0.1f, 0.5f, -0.9f);
+    glEnd();
+    s.Draw();
+    glDisable(GL_DEPTH_TEST);
+    const KvTest::Pixels pixels = KvTest::ReadPixels();
+    // The streak runs from x = -0.8 to 0 at y = 0 (window 6 to 32, row 32).
+    auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+    EXPECT_GT(red(16), 200);
+    EXPECT_EQ(red(31), 50);
 }

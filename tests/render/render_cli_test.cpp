@@ -64,9 +64,11 @@ TEST_F(PyrelabRender, WritesAPictureOfTheGivenSize)
     const RgbImage image = Picture("frame.png");
     EXPECT_EQ(image.width, 48);
     EXPECT_EQ(image.height, 32);
-    // The grey floor fills the middle of the frame.
-    const size_t middle = (16 * 48 + 24) * 3;
+    // The grey floor fills the middle of the frame, beside the effect's
+    // column (which adds to it: sprites write no depth).
+    const size_t middle = (16 * 48 + 12) * 3;
     EXPECT_NEAR(image.rgb[middle + 0], 51, 40);
+    EXPECT_GT(image.rgb[(16 * 48 + 24) * 3], 51 + 40);
 }
 
 TEST_F(PyrelabRender, SameSeedSamePictureOtherSeedOtherPicture)
