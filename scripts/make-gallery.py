@@ -26,7 +26,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # The view every sample is framed for: a little above the floor, looking
 # along z, far enough back for a fountain's arc or a snow cloud.
-CAMERA = ["--distance", "-10", "--rot-x", "15", "--rot-y", "0"]
+CAMERA = ["--distance", "-8", "--rot-x", "10", "--rot-y", "0"]
 
 BACKGROUND = (20, 22, 28)
 LABEL = (225, 228, 235)

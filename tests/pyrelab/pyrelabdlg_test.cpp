@@ -31,6 +31,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabdlg.h"
 #include "pyrelabrows.h"
+#include "pyrelabsamples.h"
 
 namespace {
 
@@ -611,8 +612,8 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
 void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *pszName : {"fire.part", "smoke.part", "snow.part", "fountain.part", "spiral.part"})
-        QTest::newRow(pszName) << QString::fromLatin1(pszName);
+    for (const CPyrelabSample &sample : PyrelabSamples())
+        QTest::newRow(sample.pszFile) << QString::fromLatin1(sample.pszFile);
 }
 
 void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
@@ -630,7 +631,8 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
 
     KvCSystemeParticule expected;
     std::string error;
-    QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error));
+    KvParticuleFileValues values;
+    QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error, &values));
     for (const CPyrelabRow &row : PyrelabRows) {
         const double value = row.GetFrom(expected);
         QCOMPARE(row.GetFrom(dlg.System()), value);
@@ -640,9 +642,9 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     auto *pEmitter = Control<QComboBox>(dlg, 1013);
     QCOMPARE(pEmitter->currentData().toInt(), expected.GetTypeEmmeteur());
     QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Textured billboard"));
-    QCOMPARE(dlg.System().GetTextureName(), std::string("glow.bmp"));
+    QCOMPARE(dlg.System().GetTextureName(), values.Texture);
     // The file's texture is found beside its folder and shown.
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("glow.bmp"));
+    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QString::fromStdString(values.Texture));
     QVERIFY(!Control<QLabel>(dlg, 1050)->pixmap().isNull());
     QVERIFY(!dlg.IsModified());
     QVERIFY(dlg.windowTitle().contains(file));
@@ -754,8 +756,8 @@ void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
     QVERIFY(dlg.LoadFrom(Sample("snow.part")));
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
-    QCOMPARE(dlg.System().GetTextureName(), std::string("glow.bmp"));
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("glow.bmp"));
+    QCOMPARE(dlg.System().GetTextureName(), std::string("snowflake.png"));
+    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("snowflake.png"));
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
     QVERIFY(!dlg.IsModified());
