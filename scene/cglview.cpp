@@ -10,6 +10,7 @@
 #include "kvexception.h"
 #include "math/kvgldraw.h"
 #include "object/kvctexture.h"
+#include "object/kvtextureoutline.h"
 #include "texturefile.h"
 #include "tools/kvcimageloader.h"
 #include "tools/kvsafetext.h"
@@ -151,6 +152,7 @@ bool CGlView::LoadTexture(const std::string &path)
     }
     if (loaded) {
         m_strError.clear();
+        KvTextureOutlines::Forget(m_nTexture);
         glDeleteTextures(1, &m_nTexture);
         glGenTextures(1, &m_nTexture);
         glBindTexture(GL_TEXTURE_2D, m_nTexture);
@@ -163,6 +165,7 @@ bool CGlView::LoadTexture(const std::string &path)
         glPopClientAttrib();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        KvTextureOutlines::Measure(m_nTexture);
     } else {
         m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
                      Korvane::SafeText(path);

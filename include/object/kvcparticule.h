@@ -53,18 +53,20 @@ public:
     }
     void SetWeight(int weight) { Weight = weight; }
     // A birth colour is also the end colour until SetEndColour says otherwise.
-    void SetColorR(int c) { ColorR = EndColorR = c; }
-    void SetColorG(int c) { ColorG = EndColorG = c; }
-    void SetColorB(int c) { ColorB = EndColorB = c; }
-    void SetColorA(int c) { ColorA = EndColorA = c; }
-    // The colour and transparency the particle runs to by the end of its life.
+    void SetColorR(int c) { EndColorR = Byte(ColorR = c); }
+    void SetColorG(int c) { EndColorG = Byte(ColorG = c); }
+    void SetColorB(int c) { EndColorB = Byte(ColorB = c); }
+    void SetColorA(int c) { EndColorA = Byte(ColorA = c); }
+    // The colour and transparency the particle runs to by the end of its
+    // life, each kept as the byte that would be drawn.
     void SetEndColour(int r, int g, int b, int a)
     {
-        EndColorR = r;
-        EndColorG = g;
-        EndColorB = b;
-        EndColorA = a;
+        EndColorR = Byte(r);
+        EndColorG = Byte(g);
+        EndColorB = Byte(b);
+        EndColorA = Byte(a);
     }
+    static unsigned char Byte(int c) { return static_cast<unsigned char>(c & 0xFF); }
     void SetPosition(KvCVec3D v) { ParticlePosition = v; }
     void SetVelocity(KvCVec3D v) { ParticleVelocity = v; }
     void SetAcceleration(KvCVec3D v) { ParticleAcceleration = v; }
@@ -110,26 +112,26 @@ public:
     {
         return Trajectory.at(static_cast<std::size_t>(GetAge()));
     }
-    // The colour as drawn at the current age: linear from the birth colour
-    // towards the end colour over the life (as the size runs towards its
-    // growth), rounded to the nearest whole number, each component then cut
-    // to its low byte. A component whose end equals its birth value is that
-    // value at every age.
+    // The colour as drawn at the current age: each birth component cut to
+    // its low byte, then linear from there towards the end byte over the
+    // life (as the size runs towards its growth), rounded to the nearest
+    // whole number. A component whose end equals its birth byte is that byte
+    // at every age.
     void GetColourBytes(unsigned char rgba[4]) const
     {
-        rgba[0] = static_cast<unsigned char>(ColourAtAge(ColorR, EndColorR) & 0xFF);
-        rgba[1] = static_cast<unsigned char>(ColourAtAge(ColorG, EndColorG) & 0xFF);
-        rgba[2] = static_cast<unsigned char>(ColourAtAge(ColorB, EndColorB) & 0xFF);
-        rgba[3] = static_cast<unsigned char>(ColourAtAge(ColorA, EndColorA) & 0xFF);
+        rgba[0] = ColourAtAge(Byte(ColorR), EndColorR);
+        rgba[1] = ColourAtAge(Byte(ColorG), EndColorG);
+        rgba[2] = ColourAtAge(Byte(ColorB), EndColorB);
+        rgba[3] = ColourAtAge(Byte(ColorA), EndColorA);
     }
-    // One component at the current age, from its birth and end values.
-    int ColourAtAge(int birth, int end) const
+    // One component at the current age, from its birth and end bytes.
+    unsigned char ColourAtAge(unsigned char birth, unsigned char end) const
     {
         if (end == birth || TotalLife <= 0)
             return birth;
         const double t = static_cast<double>(GetAge()) / static_cast<double>(TotalLife);
-        const double value = static_cast<double>(birth) + (static_cast<double>(end) - birth) * t;
-        return static_cast<int>(std::lround(value));
+        const double value = birth + (static_cast<double>(end) - birth) * t;
+        return static_cast<unsigned char>(std::lround(value));
     }
 
     // Texture coordinates of the billboard corners, in drawing order.
@@ -158,10 +160,12 @@ public:
     int ColorG;
     int ColorB;
     int ColorA;
-    int EndColorR;                  // the colour at the end of life; the birth colour unless set
-    int EndColorG;
-    int EndColorB;
-    int EndColorA;
+    // The colour at the end of life, as drawn bytes; the birth colour unless
+    // set. (Bytes: they sit in what was padding, so a particle costs no more.)
+    unsigned char EndColorR;
+    unsigned char EndColorG;
+    unsigned char EndColorB;
+    unsigned char EndColorA;
     int TextureId;                  // GL texture of a billboard; -1 none
     KvCTrajectory Trajectory;       // position at each age, 0 to TotalLife - 1
 

@@ -14,6 +14,7 @@
 #include "object/kvcparticule.h"
 
 class KvEffectDescription;
+struct KvTextureOutline;
 class KvManagerTexture;
 
 class KvCSystemeParticule : public KvCObject3D {
@@ -274,6 +275,9 @@ private:
     // particle order[k], or particle k without an order.
     std::size_t DrawBillboardRun(std::size_t first, const std::uint32_t *order, std::size_t count);
     std::size_t DrawStreakRun(std::size_t first, const std::uint32_t *order, std::size_t count);
+    // The billboard run drawn as its texture's outline (the state set).
+    std::size_t DrawOutlinedRun(std::size_t first, const std::uint32_t *order, std::size_t count,
+                                const KvTextureOutline &outline, const KvCVec3D &right, const KvCVec3D &up);
     void AgeParticles();
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.
@@ -322,4 +326,5 @@ private:
     };
     std::vector<DepthKey> DepthScratch;
     std::vector<std::uint32_t> OrderScratch;
+    std::vector<unsigned int> OutlineIndices;
 };

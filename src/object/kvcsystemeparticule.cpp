@@ -20,6 +20,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
+#include "object/kvtextureoutline.h"
 
 namespace {
 
@@ -226,8 +227,17 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first, const std::
     };
     const int texture = at(first).TextureId;
     const bool premultiply = Blend == BlendPremultiplied;
+    // Under additive blending a billboard is drawn as its texture's outline
+    // when one is known: the same picture from fewer fragments.
+    const KvTextureOutline *outline = nullptr;
+    if (Blend != BlendAlpha && Blend != BlendPremultiplied)
+        outline = KvTextureOutlines::Find(texture);
+    if (outline != nullptr && !outline->Pays())
+        outline = nullptr;  // (nearly) the whole square: plain quads
     AttribScope scope;
     KvCParticule::SetBillboardState(texture, Blend);
+    if (outline != nullptr)
+        return DrawOutlinedRun(first, order, count, *outline, right, up);
     QuadScratch.resize(BatchParticles * 4);
     std::size_t i = first;
     bool more = true;
@@ -268,6 +278,77 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first, const std::
             continue;
         glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * 4));
+    }
+    return i;
+}
+
+std::size_t KvCSystemeParticule::DrawOutlinedRun(std::size_t first, const std::uint32_t *order,
+                                                 std::size_t count, const KvTextureOutline &outline,
+                                                 const KvCVec3D &right, const KvCVec3D &up)
+{
+    const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const int texture = at(first).TextureId;
+    const std::size_t corners = outline.Count;
+    // Each outline a fan of triangles from its first corner; the indices are
+    // the same for every batch of this outline.
+    const std::size_t perSprite = corners >= 3 ? (corners - 2) * 3 : 0;
+    OutlineIndices.resize(BatchParticles * perSprite);
+    for (std::size_t k = 0, n = 0; k < BatchParticles; ++k) {
+        const auto base = static_cast<GLuint>(k * corners);
+        for (std::size_t c = 1; c + 1 < corners; ++c) {
+            OutlineIndices[n++] = base;
+            OutlineIndices[n++] = base + static_cast<GLuint>(c);
+            OutlineIndices[n++] = base + static_cast<GLuint>(c + 1);
+        }
+    }
+    // A corner at texture (u, v) lies at right * (2u - 1) + up * (2v - 1)
+    // times the half side, as the square's corners do.
+    float across[8];
+    float upward[8];
+    for (std::size_t c = 0; c < corners; ++c) {
+        across[c] = 2.0f * outline.Uv[c][0] - 1.0f;
+        upward[c] = 2.0f * outline.Uv[c][1] - 1.0f;
+    }
+    QuadScratch.resize(BatchParticles * 8);
+    std::size_t i = first;
+    bool more = true;
+    while (more) {
+        QuadVertex *out = QuadScratch.data();
+        std::size_t sprites = 0;
+        for (; sprites < BatchParticles; ++i) {
+            if (i == count || at(i).ParticleType != 3 || at(i).TextureId != texture) {
+                more = false;
+                break;
+            }
+            const KvCParticule &p = at(i);
+            if (!p.IsDrawable() || corners < 3)
+                continue;
+            const KvCVec3D centre = p.GetTrajectoryPosition() + p.ParticlePosition;
+            const float s = p.GetCurrentSize();
+            const KvCVec3D r = right * s;
+            const KvCVec3D u = up * s;
+            unsigned char rgba[4];
+            p.GetColourBytes(rgba);
+            for (std::size_t c = 0; c < corners; ++c) {
+                const KvCVec3D v = centre + r * across[c] + u * upward[c];
+                out->s = outline.Uv[c][0];
+                out->t = outline.Uv[c][1];
+                std::copy(rgba, rgba + 4, out->rgba);
+                out->x = v.x;
+                out->y = v.y;
+                out->z = v.z;
+                ++out;
+            }
+            ++sprites;
+        }
+        if (sprites == 0)
+            continue;
+        glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sprites * perSprite), GL_UNSIGNED_INT,
+                       OutlineIndices.data());
     }
     return i;
 }

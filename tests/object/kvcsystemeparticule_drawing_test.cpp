@@ -11,6 +11,7 @@
 #include "glcapture.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvtextureoutline.h"
 #include "particle_helpers.h"
 
 using KvTest::FeedbackPrimitive;
@@ -512,4 +513,114 @@ TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
     auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
     EXPECT_GT(red(16), 200);
     EXPECT_EQ(red(31), 50);
+}
+
+TEST(KvTextureOutline, CoversTheTexelsThatShowAndWhatFilteringReaches)
+{
+    // 8 x 8, one showing texel at (3, 4): the octagon spans texels 2 to 5
+    // across and 3 to 6 up, its diagonal edges cutting the corners.
+    std::vector<unsigned char> pixels(8 * 8 * 4, 0);
+    auto set = [&pixels](int x, int y, unsigned char r, unsigned char a) {
+        unsigned char *t = &pixels[static_cast<std::size_t>(y * 8 + x) * 4];
+        t[0] = r;
+        t[3] = a;
+    };
+    set(3, 4, 9, 255);
+    KvTextureOutline outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, false);
+    ASSERT_GE(outline.Count, 3u);
+    float lowU = 1;
+    float highU = 0;
+    float lowV = 1;
+    float highV = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c) {
+        lowU = std::min(lowU, outline.Uv[c][0]);
+        highU = std::max(highU, outline.Uv[c][0]);
+        lowV = std::min(lowV, outline.Uv[c][1]);
+        highV = std::max(highV, outline.Uv[c][1]);
+    }
+    EXPECT_FLOAT_EQ(lowU, 2 / 8.0f);
+    EXPECT_FLOAT_EQ(highU, 5 / 8.0f);
+    EXPECT_FLOAT_EQ(lowV, 3 / 8.0f);
+    EXPECT_FLOAT_EQ(highV, 6 / 8.0f);
+    // Black texels, and texels of alpha 0, show nothing.
+    set(3, 4, 0, 255);
+    set(6, 6, 200, 0);
+    EXPECT_EQ(KvTextureOutlines::FromPixels(pixels.data(), 8, 8, true).Count, 0u);
+    // A texel on the edge of a repeating texture reaches across to the other side.
+    set(0, 4, 50, 255);
+    outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, true);
+    highU = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c)
+        highU = std::max(highU, outline.Uv[c][0]);
+    EXPECT_FLOAT_EQ(highU, 1.0f);
+    outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, false);
+    highU = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c)
+        highU = std::max(highU, outline.Uv[c][0]);
+    EXPECT_FLOAT_EQ(highU, 2 / 8.0f);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, OutlinedSpritesGiveTheSquaresPicture)
+{
+    // A small soft spark off the middle of a black texture, drawn as its
+    // outline and as whole squares: the same pixels. A texture whose outline
+    // is most of its square is drawn as squares.
+    GLuint spark = 0;
+    {
+        std::vector<unsigned char> pixels(32 * 32 * 4, 0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int d = (x - 12) * (x - 12) + (y - 18) * (y - 18);
+                unsigned char *t = &pixels[static_cast<std::size_t>(y * 32 + x) * 4];
+                t[0] = static_cast<unsigned char>(d < 36 ? 250 - 6 * d : 0);
+                t[1] = static_cast<unsigned char>(d < 25 ? 200 - 7 * d : 0);
+                t[3] = 255;
+            }
+        glGenTextures(1, &spark);
+        glBindTexture(GL_TEXTURE_2D, spark);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_textures.push_back(spark);
+    }
+    const int spot = static_cast<int>(MakeSpotTexture());
+    EXPECT_FALSE(KvTextureOutlines::Measure(static_cast<GLuint>(spot)).Pays());
+    const KvTextureOutline outline = KvTextureOutlines::Measure(spark);
+    ASSERT_EQ(outline.Count, 8u);
+    EXPECT_TRUE(outline.Pays());
+    EXPECT_NEAR(outline.Area, 0.16, 0.05);
+    for (int texture : {static_cast<int>(spark), spot}) {
+        TestSystem effect = MakeEffect(51, 3, texture, 60);
+        TestSystem outlined = effect;
+        TestSystem square = effect;
+        BeginEditorFrame();
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        const auto primitives = KvTest::CaptureFeedback([&] { outlined.Draw(); });
+        BeginEditorFrame();
+        outlined = effect;
+        outlined.Draw();
+        const KvTest::GlState after = KvTest::CaptureGlState();
+        const KvTest::Pixels outlinedPixels = KvTest::ReadPixels();
+        KvTextureOutlines::Forget(static_cast<GLuint>(texture));
+        BeginEditorFrame();
+        square.Draw();
+        const KvTest::Pixels squarePixels = KvTest::ReadPixels();
+        EXPECT_EQ(after, before) << after.Diff(before);
+        ASSERT_FALSE(primitives.empty());
+        if (texture == static_cast<int>(spark)) {
+            // Triangles, and none of them reaching the texture's black corners.
+            EXPECT_EQ(primitives[0].vertices.size(), 3u);
+        }
+        const Comparison c = Compare(outlinedPixels, squarePixels);
+        EXPECT_GT(c.lit, 100);
+        // Other triangles interpolate the texture coordinates by another
+        // rounding path: a texel's weight may come out a bit apart, which
+        // moves a pixel by one level at most, and seldom.
+        EXPECT_LE(c.largest, 1) << "texture " << texture;
+        EXPECT_LE(c.differing * 50, c.lit) << "texture " << texture << ": " << c.differing << " pixels apart";
+        if (texture == spot) {
+            EXPECT_EQ(c.differing, 0);
+        }
+    }
 }

@@ -622,10 +622,10 @@ TEST(KvCSystemeParticule, EndColoursAreDrawnAfterEverythingElseAndOnlyWhereTheyD
     ASSERT_EQ(plain.size(), 3u);
     ASSERT_EQ(fading.size(), 3u);
     for (const KvCParticule &p : plain) {
-        EXPECT_EQ(p.EndColorR, p.ColorR);
-        EXPECT_EQ(p.EndColorG, p.ColorG);
-        EXPECT_EQ(p.EndColorB, p.ColorB);
-        EXPECT_EQ(p.EndColorA, p.ColorA);
+        EXPECT_EQ(p.EndColorR, p.ColorR & 0xFF);
+        EXPECT_EQ(p.EndColorG, p.ColorG & 0xFF);
+        EXPECT_EQ(p.EndColorB, p.ColorB & 0xFF);
+        EXPECT_EQ(p.EndColorA, p.ColorA & 0xFF);
     }
     // The first particle is the same at birth; its end red comes from the
     // end range, its end alpha is 0 (a draw too: 19 draws a particle).
@@ -635,7 +635,7 @@ TEST(KvCSystemeParticule, EndColoursAreDrawnAfterEverythingElseAndOnlyWhereTheyD
     EXPECT_EQ(fading[0].ParticleGravity, plain[0].ParticleGravity);
     EXPECT_GE(fading[0].EndColorR, 250);
     EXPECT_LE(fading[0].EndColorR, 255);
-    EXPECT_EQ(fading[0].EndColorG, fading[0].ColorG);
+    EXPECT_EQ(fading[0].EndColorG, fading[0].ColorG & 0xFF);
     EXPECT_EQ(fading[0].EndColorA, 0);
     KvCRandom::Seed(5);
     for (int i = 0; i < 3 * 19; ++i)
