@@ -69,9 +69,9 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
         {"snow.part", "Snow: flakes drifting down from a wide cloud onto the floor", 4, 3,
          "snowflake.png", KvCSystemeParticule::BlendAdditive,
          {
-             {"Position Max X", -25}, {"Position Max Y", 23}, {"Position Max Z", -25},  // shows from (-5, 4.6, -5)
-             {"Position Min X", 25}, {"Position Min Y", 23}, {"Position Min Z", 15},    // to (5, 4.6, 3)
-             {"Emission rate", 4},
+             {"Position Max X", -20}, {"Position Max Y", 23}, {"Position Max Z", -25},  // shows from (-4, 4.6, -5)
+             {"Position Min X", 20}, {"Position Min Y", 23}, {"Position Min Z", 10},    // to (4, 4.6, 2)
+             {"Emission rate", 3},
              {"Max partiucles", 1000},
              {"Max L", 150}, {"Min L", 140},
              {"Max S", 2}, {"Min S", 1},
