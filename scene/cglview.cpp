@@ -88,14 +88,16 @@ int CGlView::DrawScene()
         // scenes of the engine; the floor and the particles are unlit.
         glDisable(GL_LIGHTING);
     }
-    // The floor winds counter-clockwise seen from above: culled from below.
-    glColor3f(0.2f, 0.2f, 0.2f);
-    glBegin(GL_QUADS);
-    glVertex3f(-10.0f, -0.5f, 10.0f);
-    glVertex3f(10.0f, -0.5f, 10.0f);
-    glVertex3f(10.0f, -0.5f, -10.0f);
-    glVertex3f(-10.0f, -0.5f, -10.0f);
-    glEnd();
+    if (m_bShowFloor) {
+        // The floor winds counter-clockwise seen from above: culled from below.
+        glColor3f(0.2f, 0.2f, 0.2f);
+        glBegin(GL_QUADS);
+        glVertex3f(-10.0f, -0.5f, 10.0f);
+        glVertex3f(10.0f, -0.5f, 10.0f);
+        glVertex3f(10.0f, -0.5f, -10.0f);
+        glVertex3f(-10.0f, -0.5f, -10.0f);
+        glEnd();
+    }
     m_System.Draw();
     if (m_bShowEmitter)
         DrawEmitter();
