@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <sstream>
 
 #include "kvexception.h"
 #include "math/kvgldraw.h"
@@ -141,12 +143,20 @@ bool CGlView::LoadTexture(const std::string &path)
     bool loaded = false;
     KvCImageLoader image;
     KvTextureUpload upload;
-    try {
-        loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
-    } catch (const KvCException &) {
-        loaded = false;  // a missing file: the loader has said so on standard output
-    } catch (const std::bad_alloc &) {
-        loaded = false;
+    // The loader gives its reasons on standard output: they still go there,
+    // and the last one also goes into the message.
+    std::ostringstream said;
+    {
+        std::streambuf *const shown = std::cout.rdbuf(said.rdbuf());
+        try {
+            loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
+        } catch (const KvCException &) {
+            loaded = false;  // a missing file: the loader has said so
+        } catch (const std::bad_alloc &) {
+            loaded = false;
+        }
+        std::cout.rdbuf(shown);
+        std::cout << said.str() << std::flush;
     }
     if (loaded) {
         m_strError.clear();
@@ -167,6 +177,12 @@ bool CGlView::LoadTexture(const std::string &path)
     } else {
         m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
                      Korvane::SafeText(path);
+        std::string reason = said.str();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        reason = reason.substr(reason.rfind('\n') + 1);
+        if (!reason.empty())
+            m_strError += " (" + reason + ")";
     }
     m_System.TextureId = static_cast<int>(m_nTexture);
     return loaded;

@@ -624,3 +624,34 @@ TEST_F(KvCSystemeParticuleDrawing, OutlinedSpritesGiveTheSquaresPicture)
         }
     }
 }
+
+TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
+{
+    // A white texture, opaque on its left half and clear on its right, on
+    // an additive sprite: only the left half adds light.
+    const unsigned char texels[2 * 4] = {255, 255, 255, 255, 255, 255, 255, 0};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textures.push_back(texture);
+    for (int blend : {0, 1}) {
+        TestSystem s;
+        s.SetEmissionRate(0);
+        s.SetBlend(blend);
+        KvCParticule p = KvTest::MakeParticle(3, 5);
+        p.SetTextureId(static_cast<int>(texture));
+        p.SetColorA(255);
+        s.Particles.push_back(p);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        s.Draw();
+        const KvTest::Pixels pixels = KvTest::ReadPixels();
+        auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+        EXPECT_EQ(red(24), 255) << "blend " << blend;
+        EXPECT_EQ(red(40), 0) << "blend " << blend;
+    }
+}
