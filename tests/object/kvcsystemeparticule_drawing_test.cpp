@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "capture.h"
@@ -654,4 +655,23 @@ TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
         EXPECT_EQ(red(24), 255) << "blend " << blend;
         EXPECT_EQ(red(40), 0) << "blend " << blend;
     }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
+{
+    // Sprites at broken places (not a number, infinite) among ordinary ones:
+    // the back-to-front order is still a strict one and every sprite is drawn.
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.SetBlend(KvCSystemeParticule::BlendAlpha);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 200; ++i) {
+        const float z = i % 3 == 0 ? nan : i % 3 == 1 ? (i % 2 ? inf : -inf) : 0.001f * i;
+        s.Particles.push_back(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
+    }
+    const KvTest::GlState before = KvTest::CaptureGlState();
+    s.Draw();
+    const KvTest::GlState after = KvTest::CaptureGlState();
+    EXPECT_EQ(after, before) << after.Diff(before);
 }
