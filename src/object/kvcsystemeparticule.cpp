@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "kvexception.h"
 #include "kvguard.h"
@@ -191,7 +192,12 @@ void KvCSystemeParticule::DrawParticlesBackToFront()
             p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
             centre = p0 + (p0 + p1) * 0.5f;
         }
-        DepthScratch.push_back({depth(centre), static_cast<std::uint32_t>(i)});
+        // A centre out of any range (a file's huge or broken numbers) has
+        // no depth to sort by; it goes first, so the order stays a strict one.
+        float z = depth(centre);
+        if (std::isnan(z))
+            z = -std::numeric_limits<float>::infinity();
+        DepthScratch.push_back({z, static_cast<std::uint32_t>(i)});
     }
     // The eye looks down -z: the most negative depth is the farthest.
     std::sort(DepthScratch.begin(), DepthScratch.end(), [](const DepthKey &a, const DepthKey &b) {

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "capture.h"
@@ -623,4 +624,54 @@ TEST_F(KvCSystemeParticuleDrawing, OutlinedSpritesGiveTheSquaresPicture)
             EXPECT_EQ(c.differing, 0);
         }
     }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
+{
+    // A white texture, opaque on its left half and clear on its right, on
+    // an additive sprite: only the left half adds light.
+    const unsigned char texels[2 * 4] = {255, 255, 255, 255, 255, 255, 255, 0};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textures.push_back(texture);
+    for (int blend : {0, 1}) {
+        TestSystem s;
+        s.SetEmissionRate(0);
+        s.SetBlend(blend);
+        KvCParticule p = KvTest::MakeParticle(3, 5);
+        p.SetTextureId(static_cast<int>(texture));
+        p.SetColorA(255);
+        s.Particles.push_back(p);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        s.Draw();
+        const KvTest::Pixels pixels = KvTest::ReadPixels();
+        auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+        EXPECT_EQ(red(24), 255) << "blend " << blend;
+        EXPECT_EQ(red(40), 0) << "blend " << blend;
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
+{
+    // Sprites at broken places (not a number, infinite) among ordinary ones:
+    // the back-to-front order is still a strict one and every sprite is drawn.
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.SetBlend(KvCSystemeParticule::BlendAlpha);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 200; ++i) {
+        const float z = i % 3 == 0 ? nan : i % 3 == 1 ? (i % 2 ? inf : -inf) : 0.001f * i;
+        s.Particles.push_back(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
+    }
+    const KvTest::GlState before = KvTest::CaptureGlState();
+    s.Draw();
+    const KvTest::GlState after = KvTest::CaptureGlState();
+    EXPECT_EQ(after, before) << after.Diff(before);
 }

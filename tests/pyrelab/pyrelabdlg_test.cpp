@@ -1290,7 +1290,8 @@ void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
 
     const QStringList expected = {
         "Pyrelab|The texture \"" + Path(sShown + ".bmp") + "\" could not be read:\n" +
-            "cannot read the bitmap " + Path(sShown + ".bmp"),
+            "cannot read the bitmap " + Path(sShown + ".bmp") + " (Error reading height from " +
+            Path(sShown + ".bmp") + ".)",
         "Pyrelab|" + sShown + "ok.bmp",
         "Pyrelab|The effect \"" + Path(sShown + ".part") + "\" could not be loaded:\n" +
             Path(sShown + ".part") + " is not a particle-system file: it has no EmissionRate value",

@@ -455,6 +455,11 @@ TEST_F(CGlViewTest, FailedLoadTextureKeepsTheEarlierTexture)
         EXPECT_EQ(view.m_System.TextureId, static_cast<int>(texture));
         EXPECT_TRUE(glIsTexture(texture));
         EXPECT_NE(view.LastError().find(bad), std::string::npos) << view.LastError();
+        if (bad != m_scratch / "missing.bmp") {
+            // The loader's reason, in brackets after the name.
+            EXPECT_EQ(view.LastError().back(), ')') << view.LastError();
+            EXPECT_GT(view.LastError().size(), view.LastError().find(bad) + bad.size() + 3);
+        }
         glBindTexture(GL_TEXTURE_2D, texture);
         EXPECT_EQ(BoundTextureRgb(), picture.Rgb(true));
     }
