@@ -33,7 +33,7 @@ void CPyrelabDlg::ResetParameters()
 {
     KvCSystemeParticule &system = System();
     for (const ListControls &list : m_Lists) {
-        if (list.pList->nResetValue == 0)
+        if (list.pList->nResetValue == PyrelabListKeptOnReset)
             continue;
         SelectByData(list.pCombo, list.pList->nResetValue);
         list.pList->EffectValue().Set(system, list.pList->nResetValue);

@@ -27,8 +27,8 @@ bool WritePng(const std::string &path, const RgbImage &image, std::string *error
 {
     if (path.empty())
         return Fail(error, "no file name given");
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
+    if (image.width <= 0 || image.height <= 0 || (image.channels != 3 && image.channels != 4) ||
+        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * image.channels)
         return Fail(error, "cannot write " + path + ": the picture is empty or inconsistent");
 
     png_image png;
@@ -36,8 +36,8 @@ bool WritePng(const std::string &path, const RgbImage &image, std::string *error
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    const png_int_32 stride = image.width * 3;
+    png.format = image.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const png_int_32 stride = image.width * image.channels;
 
     // First ask for the size, then encode into a buffer of that size.
     png_alloc_size_t size = 0;

@@ -7,14 +7,17 @@
 
 namespace Korvane {
 
-// An 8-bit RGB picture, top row first, rows tightly packed.
+// An 8-bit RGB picture, top row first, rows tightly packed; with an alpha
+// channel (straight, not premultiplied) after each pixel's RGB when
+// `channels` is 4.
 struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
+    int channels = 3;
 };
 
-// Writes the picture as an 8-bit RGB PNG. The file is written beside the
+// Writes the picture as an 8-bit RGB or RGBA PNG. The file is written beside the
 // target under a temporary name and replaces it only once complete, so a
 // failed write leaves an existing file as it was; an existing file keeps its
 // permission bits. Returns false with the reason in *error.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iomanip>
@@ -118,18 +119,52 @@ void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
     err << "; the sprites are drawn untextured\n";
 }
 
-// The current frame as RGB, copied into `sheet` at cell (column, row), top row first.
-void CopyFrame(int width, int height, std::vector<unsigned char> &scratch, RgbImage &sheet,
-               int column, int row)
+// The current frame as RGB, bottom row first.
+void ReadFrame(int width, int height, std::vector<unsigned char> &pixels)
 {
-    scratch.resize(static_cast<std::size_t>(width) * height * 3);
+    pixels.resize(static_cast<std::size_t>(width) * height * 3);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glFinish();
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, scratch.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    const std::size_t sheetRowBytes = static_cast<std::size_t>(sheet.width) * 3;
+}
+
+// A frame drawn over black and the same frame over white made into straight
+// RGBA (--background transparent): what the effect lets through of white is
+// 1 - coverage; alpha is the larger of the coverage and the brightest
+// channel over black, so that additive light, which covers nothing, still
+// shows; the colour is the colour over black divided by alpha. Over black,
+// normal blending gives back the frame over black exactly (to rounding).
+void Unblend(const std::vector<unsigned char> &black, const std::vector<unsigned char> &white,
+             std::vector<unsigned char> &rgba)
+{
+    const std::size_t pixels = black.size() / 3;
+    rgba.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const unsigned char *b = &black[i * 3];
+        const unsigned char *w = &white[i * 3];
+        int alpha = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int through = std::max(0, static_cast<int>(w[k]) - b[k]);
+            alpha = std::max({alpha, 255 - through, static_cast<int>(b[k])});
+        }
+        unsigned char *out = &rgba[i * 4];
+        for (int k = 0; k < 3; ++k)
+            out[k] = alpha == 0 ? 0
+                                : static_cast<unsigned char>(std::min(255, (b[k] * 255 + alpha / 2) / alpha));
+        out[3] = static_cast<unsigned char>(alpha);
+    }
+}
+
+// A frame (bottom row first, `channels` a pixel) copied into `sheet` at cell
+// (column, row), top row first.
+void CopyFrame(int width, int height, const std::vector<unsigned char> &scratch, RgbImage &sheet,
+               int column, int row)
+{
+    const int channels = sheet.channels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+    const std::size_t sheetRowBytes = static_cast<std::size_t>(sheet.width) * channels;
     for (int y = 0; y < height; ++y) {
         // glReadPixels gives the bottom row first.
         const unsigned char *src = scratch.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
@@ -194,6 +229,15 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
     view.SetRotX(options.rotX);
     view.SetRotY(options.rotY);
     view.m_bShowGrid = options.grid;
+    view.m_bShowFloor = options.floor;
+    // The scene clears to its own background colour at the start of every
+    // frame, so the colour is set there rather than on the GL context.
+    auto clearTo = [&view](float r, float g, float b) { view.SetBackground(r, g, b); };
+    if (options.transparent)
+        clearTo(0.0f, 0.0f, 0.0f);
+    else
+        clearTo(options.background[0] / 255.0f, options.background[1] / 255.0f,
+                options.background[2] / 255.0f);
     // Seeded last, right before the first particle is drawn from the generator.
     if (options.seed)
         KvCRandom::Seed(*options.seed);
@@ -235,16 +279,42 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
     const int rows = options.IsSheet() ? options.sheetRows : 1;
     sheet.width = columns * options.width;
     sheet.height = rows * options.height;
-    sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 0);
+    sheet.channels = options.transparent ? 4 : 3;
+    sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * sheet.channels, 0);
     std::vector<unsigned char> scratch;
+    std::vector<unsigned char> overWhite;
+    std::vector<unsigned char> rgba;
     int frame = 0;
     for (std::int64_t t = 1; t <= total; ++t) {
-        view.DrawScene();
-        if (t >= options.ticks && (t - options.ticks) % options.every == 0) {
-            CopyFrame(options.width, options.height, scratch, sheet, frame % columns,
-                      frame / columns);
-            ++frame;
+        const bool taken = t >= options.ticks && (t - options.ticks) % options.every == 0;
+        if (!taken) {
+            view.DrawScene();
+            continue;
         }
+        if (!options.transparent) {
+            view.DrawScene();
+            ReadFrame(options.width, options.height, scratch);
+            CopyFrame(options.width, options.height, scratch, sheet, frame % columns, frame / columns);
+            ++frame;
+            continue;
+        }
+        // The same frame over white: a paused copy of the effect draws its
+        // particles where they are without ageing, emitting or drawing a
+        // random number; the effect itself then draws the frame over black
+        // and goes on as it would have.
+        KvCSystemeParticule still = view.m_System;
+        still.Pause();
+        std::swap(view.m_System, still);
+        clearTo(1.0f, 1.0f, 1.0f);
+        view.DrawScene();
+        ReadFrame(options.width, options.height, overWhite);
+        std::swap(view.m_System, still);
+        clearTo(0.0f, 0.0f, 0.0f);
+        view.DrawScene();
+        ReadFrame(options.width, options.height, scratch);
+        Unblend(scratch, overWhite, rgba);
+        CopyFrame(options.width, options.height, rgba, sheet, frame % columns, frame / columns);
+        ++frame;
     }
     if (!WritePng(options.outPath, sheet, &error)) {
         err << Program << error << '\n';

@@ -2,6 +2,8 @@
 // last character, whatever the locale) and the manual page.
 #include "renderoptions.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -150,6 +152,13 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
                 return fail("--grid takes no value");
             continue;
         }
+        if (name == "--no-floor") {
+            bool noFloor = false;
+            if (!flag(noFloor))
+                return fail("--no-floor takes no value");
+            o.floor = false;
+            continue;
+        }
         if (name == "--bench") {
             if (!flag(o.bench))
                 return fail("--bench takes no value");
@@ -158,7 +167,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         static const char *const withValue[] = {"--ticks", "--size",     "--out",   "--sheet",
                                                 "--every", "--seed",     "--distance",
                                                 "--rot-x", "--rot-y",    "--data",
-                                                "--max-memory"};
+                                                "--max-memory", "--background"};
         bool known = false;
         for (const char *candidate : withValue)
             known = known || name == candidate;
@@ -199,6 +208,15 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             float &target = name == "--distance" ? o.distance : name == "--rot-x" ? o.rotX : o.rotY;
             if (!ParseReal(value, target))
                 return fail(name + " wants a number, not \"" + value + "\"");
+        } else if (name == "--background") {
+            if (value == "transparent") {
+                o.transparent = true;
+            } else if (ParseRenderColour(value, o.background)) {
+                o.transparent = false;
+            } else {
+                return fail("--background wants transparent, #rrggbb or r,g,b (each 0 to 255), not \"" +
+                            value + "\"");
+            }
         } else if (name == "--out") {
             if (value.empty())
                 return fail("--out wants a file name");
@@ -237,6 +255,54 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         return fail("the run would take " + std::to_string(o.TotalTicks()) + " ticks; at most " +
                     std::to_string(RenderMaxTicks));
     return result;
+}
+
+bool ParseRenderColour(const std::string &text, std::uint8_t rgb[3])
+{
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (text.size() == 7 && text[0] == '#') {
+        std::uint8_t out[3];
+        for (int k = 0; k < 3; ++k) {
+            const int high = hex(text[1 + 2 * k]);
+            const int low = hex(text[2 + 2 * k]);
+            if (high < 0 || low < 0)
+                return false;
+            out[k] = static_cast<std::uint8_t>(high * 16 + low);
+        }
+        std::copy(out, out + 3, rgb);
+        return true;
+    }
+    std::uint8_t out[3];
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == at || end - at > 3)
+            return false;
+        const int value = std::stoi(text.substr(at, end - at));
+        if (value > 255)
+            return false;
+        out[k] = static_cast<std::uint8_t>(value);
+        if (k < 2) {
+            if (end >= text.size() || text[end] != ',')
+                return false;
+            ++end;
+        } else if (end != text.size()) {
+            return false;
+        }
+        at = end;
+    }
+    std::copy(out, out + 3, rgb);
+    return true;
 }
 
 std::string RenderHelpText()
@@ -302,6 +368,27 @@ Options:
     --grid
         Draw the red, green and blue reference grids.
 
+    --no-floor
+        Leave out the grey floor square.
+
+    --background COLOUR|transparent
+        What the effect is drawn over: a colour, as #rrggbb or r,g,b with
+        each part 0 to 255 (default black, as in the editor's preview), or
+        transparent, which writes an RGBA picture whose alpha lets the
+        effect be placed over any dark background with normal alpha
+        blending. Use it with --no-floor for a sprite sheet of the effect
+        alone. The rule for transparency: each frame is drawn twice, over
+        black and over white. What the effect lets through of a white
+        background is its coverage (alpha-blended smoke covers, additive
+        sparks do not); the alpha written is the larger of that coverage and
+        the brightest of the red, green and blue drawn over black, and the
+        colour written is the colour over black divided by that alpha.
+        Placed over black with normal blending the picture is exactly the
+        preview's; over a dark background additive effects come out as
+        bright as in the preview, while darkening what lies behind them a
+        little in proportion to their brightness where the preview would
+        only add to it.
+
     --bench
         Draw the frames without writing any picture and print ticks per
         second, milliseconds per frame and nanoseconds per live particle
@@ -360,6 +447,7 @@ Examples:
     $ pyrelab-render --seed 1 --ticks 30 --size 320x240 --out fountain.png
     $ pyrelab-render fire.part --sheet 8x4 --every 2 --out fire.png
     $ pyrelab-render fire.part --bench --ticks 2000 --size 640x480
+    $ pyrelab-render fire.part --no-floor --background transparent --out f.png
 )";
 }
 

@@ -38,6 +38,9 @@ struct RenderOptions {
     float rotX = 45.0f;
     float rotY = 45.0f;
     bool grid = false;
+    bool floor = true;           // --no-floor: false
+    bool transparent = false;    // --background transparent: an RGBA picture
+    std::uint8_t background[3] = {0, 0, 0};  // --background COLOUR, as the preview clears
     bool bench = false;
     std::string dataDir;         // folder holding Textures/; empty: looked for
     std::optional<std::uint64_t> maxMemory;  // bytes an effect may ask for; none: the tools' default
@@ -61,6 +64,9 @@ struct RenderParseResult {
 // else, then --version; otherwise any unknown option, bad number or missing
 // value is an error.
 RenderParseResult ParseRenderOptions(const std::vector<std::string> &args);
+
+// Reads a colour as #rrggbb or r,g,b (each 0 to 255). False when it is neither.
+bool ParseRenderColour(const std::string &text, std::uint8_t rgb[3]);
 
 // The page printed by --help, from which the manual page is made.
 std::string RenderHelpText();

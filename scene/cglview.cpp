@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <exception>
 #include <vector>
+#include <iostream>
+#include <sstream>
 
 #include "kvexception.h"
 #include "math/kvgldraw.h"
 #include "object/kvctexture.h"
+#include "object/kvtextureoutline.h"
 #include "texturefile.h"
 #include "tools/kvcimageloader.h"
 #include "tools/kvsafetext.h"
@@ -114,14 +117,16 @@ int CGlView::DrawScene()
         // scenes of the engine; the floor and the particles are unlit.
         glDisable(GL_LIGHTING);
     }
-    // The floor winds counter-clockwise seen from above: culled from below.
-    glColor3f(0.2f, 0.2f, 0.2f);
-    glBegin(GL_QUADS);
-    glVertex3f(-10.0f, -0.5f, 10.0f);
-    glVertex3f(10.0f, -0.5f, 10.0f);
-    glVertex3f(10.0f, -0.5f, -10.0f);
-    glVertex3f(-10.0f, -0.5f, -10.0f);
-    glEnd();
+    if (m_bShowFloor) {
+        // The floor winds counter-clockwise seen from above: culled from below.
+        glColor3f(0.2f, 0.2f, 0.2f);
+        glBegin(GL_QUADS);
+        glVertex3f(-10.0f, -0.5f, 10.0f);
+        glVertex3f(10.0f, -0.5f, 10.0f);
+        glVertex3f(10.0f, -0.5f, -10.0f);
+        glVertex3f(-10.0f, -0.5f, -10.0f);
+        glEnd();
+    }
     m_System.Draw();
     if (m_bShowEmitter)
         DrawEmitter();
@@ -174,15 +179,24 @@ bool CGlView::LoadTexture(const std::string &path)
     bool loaded = false;
     KvCImageLoader image;
     KvTextureUpload upload;
-    try {
-        loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
-    } catch (const KvCException &) {
-        loaded = false;  // a missing file: the loader has said so on standard output
-    } catch (const std::bad_alloc &) {
-        loaded = false;
+    // The loader gives its reasons on standard output: they still go there,
+    // and the last one also goes into the message.
+    std::ostringstream said;
+    {
+        std::streambuf *const shown = std::cout.rdbuf(said.rdbuf());
+        try {
+            loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
+        } catch (const KvCException &) {
+            loaded = false;  // a missing file: the loader has said so
+        } catch (const std::bad_alloc &) {
+            loaded = false;
+        }
+        std::cout.rdbuf(shown);
+        std::cout << said.str() << std::flush;
     }
     if (loaded) {
         m_strError.clear();
+        KvTextureOutlines::Forget(m_nTexture);
         glDeleteTextures(1, &m_nTexture);
         glGenTextures(1, &m_nTexture);
         glBindTexture(GL_TEXTURE_2D, m_nTexture);
@@ -195,9 +209,16 @@ bool CGlView::LoadTexture(const std::string &path)
         glPopClientAttrib();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        KvTextureOutlines::Measure(m_nTexture);
     } else {
         m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
                      Korvane::SafeText(path);
+        std::string reason = said.str();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        reason = reason.substr(reason.rfind('\n') + 1);
+        if (!reason.empty())
+            m_strError += " (" + reason + ")";
     }
     m_System.TextureId = static_cast<int>(m_nTexture);
     return loaded;

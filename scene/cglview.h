@@ -121,6 +121,7 @@ public:
     std::string m_strTextureFolder = DefaultTextureFolder;
     unsigned int m_nTexture;
     bool m_bShowGrid;
+    bool m_bShowFloor = true;
     bool m_bShowEmitter = false;
     bool m_bShowOverlay = false;
     float m_fFramesPerSecond = 0.0f;  // fed by the host, shown by the overlay

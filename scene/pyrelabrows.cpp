@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -19,18 +20,20 @@ constexpr const char *Acceleration = "Acceleration";
 constexpr const char *Gravity = "Gravity";
 constexpr const char *Emitter = "Emitter";
 constexpr const char *Position = "Position";
+constexpr const char *OverLife = "Over life";
 
 constexpr CPyrelabGroup Groups[] = {
     {"Scene options", CPyrelabPanel::Bottom, 13, 337, 156, 133},
     {Emitter, CPyrelabPanel::Bottom, 173, 372, 365, 98},
     {Position, CPyrelabPanel::Bottom, 183, 401, 149, 63},
     {"Texture", CPyrelabPanel::Bottom, 340, 382, 56, 81},
-    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 365, true},
+    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 461, true},
     {Life, CPyrelabPanel::Parameters, 385, 34, 149, 63},
     {Colour, CPyrelabPanel::Parameters, 385, 97, 149, 78},
     {Velocity, CPyrelabPanel::Parameters, 385, 175, 149, 63},
     {Acceleration, CPyrelabPanel::Parameters, 385, 237, 149, 64},
     {Gravity, CPyrelabPanel::Parameters, 385, 303, 149, 63},
+    {OverLife, CPyrelabPanel::Parameters, 385, 368, 149, 94},
 };
 
 // Units.
@@ -51,14 +54,16 @@ constexpr const char *GrowthMax = "The largest size a particle ends its life wit
 constexpr const char *GrowthMin = "The smallest size a particle ends its life with, in percent of its birth size: 100 keeps the size, 200 doubles it, 0 shrinks it to nothing. The size changes evenly over the life.";
 constexpr const char *SizeMax = "The largest size at birth: half the side of a sprite's square, or a streak's length in ticks of its velocity.";
 constexpr const char *SizeMin = "The smallest size at birth: half the side of a sprite's square, or a streak's length in ticks of its velocity.";
-constexpr const char *RedMax = "The most red a particle can be born with; each particle keeps its colour for its whole life.";
+constexpr const char *RedMax = "The most red a particle can be born with; \"Over life\" says what it turns to by its death.";
 constexpr const char *RedMin = "The least red a particle can be born with.";
-constexpr const char *GreenMax = "The most green a particle can be born with; each particle keeps its colour for its whole life.";
+constexpr const char *GreenMax = "The most green a particle can be born with; \"Over life\" says what it turns to by its death.";
 constexpr const char *GreenMin = "The least green a particle can be born with.";
-constexpr const char *BlueMax = "The most blue a particle can be born with; each particle keeps its colour for its whole life.";
+constexpr const char *BlueMax = "The most blue a particle can be born with; \"Over life\" says what it turns to by its death.";
 constexpr const char *BlueMin = "The least blue a particle can be born with.";
 constexpr const char *AlphaMax = "The most opaque a particle can be born (T for transparency): sprites add their colour weighted by it, 255 in full, 0 not at all.";
 constexpr const char *AlphaMin = "The least opaque a particle can be born (T for transparency): sprites add their colour weighted by it, 255 in full, 0 not at all.";
+constexpr const char *EndColour = "The colour a particle ends its life with, drawn between End Max and End Min at birth; its colour runs evenly from its birth colour to it. Until it is set on its own it follows the birth row, and the particle keeps its birth colour.";
+constexpr const char *EndAlpha = "How opaque a particle is at the end of its life, drawn between End Max and End Min at birth; its transparency runs evenly from its birth value to it (0 fades it out). Until it is set on its own it follows the birth row.";
 constexpr const char *VelocityX = "One end of the range a particle's speed along X is drawn from (each axis on its own): positive moves towards +X.";
 constexpr const char *VelocityY = "One end of the range a particle's speed along Y is drawn from (each axis on its own): positive moves up.";
 constexpr const char *VelocityZ = "One end of the range a particle's speed along Z is drawn from (each axis on its own): positive moves towards +Z.";
@@ -121,6 +126,16 @@ constexpr CPyrelabRow Rows[] = {
     {1037, 1038, Life, "Min G :", "Min G (growth)", "MinGrowth", 10, 0, 10000, 100, 462, 62, 25, 488, 62, 28, 518, 62, GrowthMin, Percent},
     {1039, 1040, Life, "Max S :", "Max S", "MaxSize", 10, 0, 100, 5, 390, 78, 25, 416, 78, 28, 446, 78, SizeMax, Units},
     {1041, 1042, Life, "Min S :", "Min S", "MinSize", 10, 0, 100, 5, 462, 78, 25, 488, 78, 28, 518, 78, SizeMin, Units},
+    // After the birth colour rows: a reset sets these last, to what the
+    // birth rows start at, so the end colour equals the birth colour.
+    {1121, 1122, OverLife, "Max R :", "End R Max", "MaxEndColorR", 1, 0, 255, 255, 391, 380, 25, 417, 380, 28, 447, 380, EndColour, Level},
+    {1123, 1124, OverLife, "Min R :", "End R Min", "MinEndColorR", 1, 0, 255, 0, 463, 380, 25, 489, 380, 28, 519, 380, EndColour, Level},
+    {1125, 1126, OverLife, "Max G :", "End G Max", "MaxEndColorG", 1, 0, 255, 255, 391, 396, 25, 417, 396, 28, 447, 396, EndColour, Level},
+    {1127, 1128, OverLife, "Min G :", "End G Min", "MinEndColorG", 1, 0, 255, 0, 463, 396, 25, 489, 396, 28, 519, 396, EndColour, Level},
+    {1129, 1130, OverLife, "Max B :", "End B Max", "MaxEndColorB", 1, 0, 255, 255, 391, 412, 25, 417, 412, 28, 447, 412, EndColour, Level},
+    {1131, 1132, OverLife, "Min B :", "End B Min", "MinEndColorB", 1, 0, 255, 0, 463, 412, 25, 489, 412, 28, 519, 412, EndColour, Level},
+    {1133, 1134, OverLife, "Max T :", "End T Max", "MaxEndBlending", 1, 0, 255, 255, 391, 428, 25, 417, 428, 28, 447, 428, EndAlpha, Alpha},
+    {1135, 1136, OverLife, "Min T :", "End T Min", "MinEndBlending", 1, 0, 255, 0, 463, 428, 25, 489, 428, 28, 519, 428, EndAlpha, Alpha},
 };
 
 constexpr CPyrelabChoice EmitterChoices[] = {
@@ -139,6 +154,12 @@ constexpr CPyrelabChoice ParticleTypeChoices[] = {
     {"Textured billboard", 3},
 };
 
+constexpr CPyrelabChoice BlendChoices[] = {
+    {"Additive", KvCSystemeParticule::BlendAdditive},
+    {"Alpha blending", KvCSystemeParticule::BlendAlpha},
+    {"Premultiplied alpha", KvCSystemeParticule::BlendPremultiplied},
+};
+
 constexpr CPyrelabList Lists[] = {
     {1013, Emitter, "Emitter type :", "TypeEmmeteur", EmitterChoices, true, PyrelabStartEmitter,
      189, 385, 45, 8, 243, 385, 88,
@@ -146,10 +167,16 @@ constexpr CPyrelabList Lists[] = {
      "box between the two Position points (ligne, rectangle, cube); on the circle of the emission range "
      "(circle), going round it by the angular speed (spiral), or on a disc that turns one degree per "
      "particle (disc)."},
-    {1051, Particule, "Particle type :", "Type", ParticleTypeChoices, true, 0,
+    {1051, Particule, "Particle type :", "Type", ParticleTypeChoices, true, PyrelabListKeptOnReset,
      390, 17, 52, 12, 442, 17, 52,
      "How particles are drawn: as points, as streaks along their motion, or as sprites that show the "
      "texture and always face the camera (textured billboard). \"Reset\" leaves it as it is."},
+    {1137, OverLife, "Blend :", "Blend", BlendChoices, false, KvCSystemeParticule::BlendAdditive,
+     391, 446, 25, 8, 417, 444, 110,
+     "How sprites and streaks mix with what is behind them: additive adds their light (fire, sparks; "
+     "the order does not matter), alpha blending covers what is behind by their transparency and draws "
+     "the farthest first (smoke), premultiplied alpha is for textures whose colours are already "
+     "multiplied by their alpha."},
 };
 
 // Decimals of a row's step: 0 for whole numbers, 1 for tenths, ...
@@ -184,6 +211,7 @@ const std::span<const CPyrelabList> PyrelabLists(Lists);
 
 const std::array<CPyrelabChoice, 7> PyrelabEmitterChoices = std::to_array(EmitterChoices);
 const std::array<CPyrelabChoice, 3> PyrelabParticleTypeChoices = std::to_array(ParticleTypeChoices);
+const std::array<CPyrelabChoice, 3> PyrelabBlendChoices = std::to_array(BlendChoices);
 
 const CPyrelabGroup *FindPyrelabGroup(std::string_view caption)
 {
@@ -193,6 +221,7 @@ const CPyrelabGroup *FindPyrelabGroup(std::string_view caption)
     }
     return nullptr;
 }
+
 
 const CPyrelabRow *FindPyrelabRow(int nId)
 {
@@ -358,6 +387,17 @@ const KvEffectValue &CPyrelabRow::EffectValue() const
 {
     // Every key names a value: the row table's test walks them all.
     return *KvEffectDescription::Find(pszKey);
+}
+
+void CPyrelabRow::SetIn(KvCSystemeParticule &system, double value) const
+{
+    const KvEffectValue &edited = EffectValue();
+    for (const KvEffectValue &follower : KvEffectDescription::Values) {
+        if (follower.StandIn != nullptr && std::string_view(follower.StandIn) == edited.Key &&
+            follower.Get(system) == edited.Get(system))
+            follower.Set(system, value);
+    }
+    edited.Set(system, value);
 }
 
 void ApplyEditorStartValues(KvCSystemeParticule &system)

@@ -68,10 +68,13 @@ struct CPyrelabRow {
     // The effect value the row edits, and reading and setting it in a system.
     const KvEffectValue &EffectValue() const;
     double GetFrom(const KvCSystemeParticule &system) const { return EffectValue().Get(system); }
-    void SetIn(KvCSystemeParticule &system, double value) const { EffectValue().Set(system, value); }
+    // A value that stands in for others (the birth colour for the end
+    // colour) carries along those that equal it: until the end rows are
+    // changed on their own, a particle keeps its birth colour.
+    void SetIn(KvCSystemeParticule &system, double value) const;
 };
 
-// The rows (42 of them for the effect's values today), in the order the
+// The rows (one for each value the editor shows), in the order the
 // reset sets them.
 extern const std::span<const CPyrelabRow> PyrelabRows;
 
@@ -89,9 +92,16 @@ extern const std::array<CPyrelabChoice, 7> PyrelabEmitterChoices;
 // The particle kinds, in list order.
 extern const std::array<CPyrelabChoice, 3> PyrelabParticleTypeChoices;
 
+// The blend modes (the effect's Blend value), in list order; "Additive"
+// after a reset.
+extern const std::array<CPyrelabChoice, 3> PyrelabBlendChoices;
+
 // Emitter shape and particle kind after a reset.
 constexpr int PyrelabStartEmitter = 1;
 constexpr int PyrelabStartParticleType = 3;
+
+// A list's reset value that means "Reset" leaves the list as it is.
+constexpr int PyrelabListKeptOnReset = -1;
 
 // A drop-down list that sets one effect value: its label, the value it sets
 // (a key of the effect description), its entries and its place.
@@ -102,7 +112,7 @@ struct CPyrelabList {
     const char *pszKey;
     std::span<const CPyrelabChoice> choices;
     bool bSorted;       // shown sorted by text (each entry keeps its number)
-    int nResetValue;    // what "Reset" selects; 0: "Reset" leaves the list alone
+    int nResetValue;    // what "Reset" selects; PyrelabListKeptOnReset: "Reset" leaves the list alone
     // Label (x, y, width, height) and list (x, y, width) in dialog units; a
     // list is one line high and widens to its longest entry, within its group.
     int nLabelX, nLabelY, nLabelW, nLabelH;

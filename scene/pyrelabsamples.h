@@ -1,8 +1,9 @@
 // The sample effects shipped under Data/ParticuleSystem/. Each is a recipe
-// of editor moves: start from the editor's reset, pick the emitter and the
-// particle kind, and put rows at spin positions. Applying a recipe goes
-// through the editor's row table, so a sample holds exactly the values the
-// editor would have after the same clicks.
+// of editor moves: start from the editor's reset, pick the emitter, the
+// particle kind, the texture and the blend mode, and put rows at spin
+// positions. Applying a recipe goes through the editor's row table, so a
+// sample holds exactly the values the editor would have after the same
+// clicks.
 #pragma once
 
 #include <string>
@@ -17,10 +18,13 @@ struct CPyrelabSample {
     int nEmitter;
     int nParticleType;
     const char *pszTexture;
+    int nBlend;  // KvCSystemeParticule::BlendMode
     std::vector<std::pair<const char *, int>> Positions;  // row name, spin position
 };
 
-// The texture the samples use, a soft white glow (Data/Textures/glow.bmp).
+// A soft white glow (Data/Textures/glow.bmp), the texture of the first
+// samples; still shipped for the effects that name it. The samples' own
+// sprite textures are drawn by scripts/make-sprites.py.
 constexpr const char *PyrelabGlowTextureName = "glow.bmp";
 
 // The glow as a 64 x 64 24-bit Windows bitmap: white in the middle fading to

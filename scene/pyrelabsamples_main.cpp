@@ -1,6 +1,7 @@
-// pyrelab-samples DATA: writes the sample effects (fire, smoke, snow,
-// fountain, spiral) as .part files into DATA/ParticuleSystem through the
-// engine's writer, and their texture into DATA/Textures/glow.bmp.
+// pyrelab-samples DATA: writes the sample effects as .part files into
+// DATA/ParticuleSystem through the engine's writer, and the glow texture into
+// DATA/Textures/glow.bmp. (The samples' sprite textures come from
+// scripts/make-sprites.py.)
 #include <csignal>
 #include <cstdio>
 #include <exception>

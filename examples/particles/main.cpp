@@ -29,9 +29,9 @@ std::string g_effectPath;
 long g_framesWanted = 0;  // 0: until Escape
 long g_frames = 0;
 
-// Effects name their texture ("glow.bmp" or "glow"); the picture lies in the
+// Effects name their texture ("flame.png" or "flame"); the picture lies in the
 // Textures folder beside the effect's own folder, as Pyrelab's samples do:
-// Data/ParticuleSystem/fire.part uses Data/Textures/glow.bmp, in the first of
+// Data/ParticuleSystem/fire.part uses Data/Textures/flame.png, in the first of
 // the image loader's kinds that is there.
 GLuint LoadEffectTexture(const std::string &name)
 {
@@ -46,7 +46,7 @@ GLuint LoadEffectTexture(const std::string &name)
     KvCImageLoader image;
     bool loaded = false;
     bool pcx = false;  // PCX images come scaled to powers of two, as RGBA
-    for (const char *extension : {".bmp", ".pcx", ".tga", ".ppm"}) {
+    for (const char *extension : {".bmp", ".pcx", ".tga", ".ppm", ".png"}) {
         const std::filesystem::path stem = folder / base;
         const std::string file = stem.string() + extension;
         std::error_code ec;
@@ -58,7 +58,8 @@ GLuint LoadEffectTexture(const std::string &name)
             loaded = kind == ".bmp"   ? image.LoadBMP(file.c_str())
                      : pcx            ? image.LoadPCX(stem.string())
                      : kind == ".tga" ? image.LoadTGA(stem.string())
-                                      : image.LoadPPM(stem.string());
+                     : kind == ".ppm" ? image.LoadPPM(stem.string())
+                                      : image.LoadPNG(stem.string());
         } catch (const KvCException &) {
             loaded = false;  // a damaged picture
         }

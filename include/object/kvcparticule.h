@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
@@ -51,10 +52,21 @@ public:
             --RemainingLife;
     }
     void SetWeight(int weight) { Weight = weight; }
-    void SetColorR(int c) { ColorR = c; }
-    void SetColorG(int c) { ColorG = c; }
-    void SetColorB(int c) { ColorB = c; }
-    void SetColorA(int c) { ColorA = c; }
+    // A birth colour is also the end colour until SetEndColour says otherwise.
+    void SetColorR(int c) { EndColorR = Byte(ColorR = c); }
+    void SetColorG(int c) { EndColorG = Byte(ColorG = c); }
+    void SetColorB(int c) { EndColorB = Byte(ColorB = c); }
+    void SetColorA(int c) { EndColorA = Byte(ColorA = c); }
+    // The colour and transparency the particle runs to by the end of its
+    // life, each kept as the byte that would be drawn.
+    void SetEndColour(int r, int g, int b, int a)
+    {
+        EndColorR = Byte(r);
+        EndColorG = Byte(g);
+        EndColorB = Byte(b);
+        EndColorA = Byte(a);
+    }
+    static unsigned char Byte(int c) { return static_cast<unsigned char>(c & 0xFF); }
     void SetPosition(KvCVec3D v) { ParticlePosition = v; }
     void SetVelocity(KvCVec3D v) { ParticleVelocity = v; }
     void SetAcceleration(KvCVec3D v) { ParticleAcceleration = v; }
@@ -100,22 +112,39 @@ public:
     {
         return Trajectory.at(static_cast<std::size_t>(GetAge()));
     }
-    // The colour as drawn: each component cut to its low byte.
+    // The colour as drawn at the current age: each birth component cut to
+    // its low byte, then linear from there towards the end byte over the
+    // life (as the size runs towards its growth), rounded to the nearest
+    // whole number. A component whose end equals its birth byte is that byte
+    // at every age.
     void GetColourBytes(unsigned char rgba[4]) const
     {
-        rgba[0] = static_cast<unsigned char>(ColorR & 0xFF);
-        rgba[1] = static_cast<unsigned char>(ColorG & 0xFF);
-        rgba[2] = static_cast<unsigned char>(ColorB & 0xFF);
-        rgba[3] = static_cast<unsigned char>(ColorA & 0xFF);
+        rgba[0] = ColourAtAge(Byte(ColorR), EndColorR);
+        rgba[1] = ColourAtAge(Byte(ColorG), EndColorG);
+        rgba[2] = ColourAtAge(Byte(ColorB), EndColorB);
+        rgba[3] = ColourAtAge(Byte(ColorA), EndColorA);
+    }
+    // One component at the current age, from its birth and end bytes.
+    unsigned char ColourAtAge(unsigned char birth, unsigned char end) const
+    {
+        if (end == birth || TotalLife <= 0)
+            return birth;
+        const double t = static_cast<double>(GetAge()) / static_cast<double>(TotalLife);
+        const double value = birth + (static_cast<double>(end) - birth) * t;
+        return static_cast<unsigned char>(std::lround(value));
     }
 
     // Texture coordinates of the billboard corners, in drawing order.
     static constexpr float BillboardTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     // The GL state a billboard is drawn with (the colour aside), for this
-    // particle and for the system's batches alike.
-    static void SetBillboardState(int textureId);
+    // particle and for the system's batches alike, under a system's blend
+    // mode (KvCSystemeParticule::BlendMode; a particle on its own draws additively).
+    static void SetBillboardState(int textureId, int blend = 0);
     // The GL state a streak is drawn with (the colour aside).
-    static void SetStreakState();
+    static void SetStreakState(int blend = 0);
+    // Colour times alpha, for the premultiplied blend mode: the particle's
+    // transparency then still fades what it adds.
+    static void PremultiplyColour(unsigned char rgba[4]);
 
     KvCVec3D ParticlePosition;      // emission point; for kind 1 also the current position
     KvCVec3D ParticleVelocity;      // displacement per tick
@@ -131,6 +160,12 @@ public:
     int ColorG;
     int ColorB;
     int ColorA;
+    // The colour at the end of life, as drawn bytes; the birth colour unless
+    // set. (Bytes: they sit in what was padding, so a particle costs no more.)
+    unsigned char EndColorR;
+    unsigned char EndColorG;
+    unsigned char EndColorB;
+    unsigned char EndColorA;
     int TextureId;                  // GL texture of a billboard; -1 none
     KvCTrajectory Trajectory;       // position at each age, 0 to TotalLife - 1
 

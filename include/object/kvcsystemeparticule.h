@@ -14,6 +14,7 @@
 #include "object/kvcparticule.h"
 
 class KvEffectDescription;
+struct KvTextureOutline;
 class KvManagerTexture;
 
 class KvCSystemeParticule : public KvCObject3D {
@@ -105,22 +106,54 @@ public:
     int GetMaxWeight() const { return MaxWeight; }
     int GetMinWeight() const { return MinWeight; }
 
-    void SetMaxColorR(int c) { MaxColorR = c; }
+    void SetMaxColorR(int c) { Follow(MaxEndColorR, MaxColorR, c); }
     int GetMaxColorR() const { return MaxColorR; }
-    void SetMinColorR(int c) { MinColorR = c; }
+    void SetMinColorR(int c) { Follow(MinEndColorR, MinColorR, c); }
     int GetMinColorR() const { return MinColorR; }
-    void SetMaxColorG(int c) { MaxColorG = c; }
+    void SetMaxColorG(int c) { Follow(MaxEndColorG, MaxColorG, c); }
     int GetMaxColorG() const { return MaxColorG; }
-    void SetMinColorG(int c) { MinColorG = c; }
+    void SetMinColorG(int c) { Follow(MinEndColorG, MinColorG, c); }
     int GetMinColorG() const { return MinColorG; }
-    void SetMaxColorB(int c) { MaxColorB = c; }
+    void SetMaxColorB(int c) { Follow(MaxEndColorB, MaxColorB, c); }
     int GetMaxColorB() const { return MaxColorB; }
-    void SetMinColorB(int c) { MinColorB = c; }
+    void SetMinColorB(int c) { Follow(MinEndColorB, MinColorB, c); }
     int GetMinColorB() const { return MinColorB; }
-    void SetMaxBlending(int a) { MaxBlending = a; }
+    void SetMaxBlending(int a) { Follow(MaxEndBlending, MaxBlending, a); }
     int GetMaxBlending() const { return MaxBlending; }
-    void SetMinBlending(int a) { MinBlending = a; }
+    void SetMinBlending(int a) { Follow(MinEndBlending, MinBlending, a); }
     int GetMinBlending() const { return MinBlending; }
+
+    // The colour and transparency ranges a particle runs to by the end of its
+    // life. Equal to the birth ranges (as they start), a particle keeps its
+    // birth colour and no further random numbers are drawn for it; an end
+    // value equal to its birth value follows it when the birth setter
+    // changes it, so setting only the birth colour keeps that behaviour.
+    void SetMaxEndColorR(int c) { MaxEndColorR = c; }
+    int GetMaxEndColorR() const { return MaxEndColorR; }
+    void SetMinEndColorR(int c) { MinEndColorR = c; }
+    int GetMinEndColorR() const { return MinEndColorR; }
+    void SetMaxEndColorG(int c) { MaxEndColorG = c; }
+    int GetMaxEndColorG() const { return MaxEndColorG; }
+    void SetMinEndColorG(int c) { MinEndColorG = c; }
+    int GetMinEndColorG() const { return MinEndColorG; }
+    void SetMaxEndColorB(int c) { MaxEndColorB = c; }
+    int GetMaxEndColorB() const { return MaxEndColorB; }
+    void SetMinEndColorB(int c) { MinEndColorB = c; }
+    int GetMinEndColorB() const { return MinEndColorB; }
+    void SetMaxEndBlending(int a) { MaxEndBlending = a; }
+    int GetMaxEndBlending() const { return MaxEndBlending; }
+    void SetMinEndBlending(int a) { MinEndBlending = a; }
+    int GetMinEndBlending() const { return MinEndBlending; }
+
+    // How particles meet what is drawn behind them.
+    enum BlendMode {
+        BlendAdditive = 0,       // colour added: the order of drawing does not matter
+        BlendAlpha = 1,          // source alpha over: drawn back to front
+        BlendPremultiplied = 2,  // colour already multiplied by alpha: back to front
+    };
+    // Any number is kept (and written back); those other than the modes above draw additively.
+    void SetBlend(int mode) { Blend = mode; }
+    int GetBlend() const { return Blend; }
 
 // One getter and one setter per component of a vector parameter (GetPoint1X ...).
 #define KV_VECTOR_ACCESSORS(Member)                              \
@@ -196,6 +229,15 @@ protected:
     int MinColorB;
     int MaxBlending;
     int MinBlending;
+    int MaxEndColorR;
+    int MinEndColorR;
+    int MaxEndColorG;
+    int MinEndColorG;
+    int MaxEndColorB;
+    int MinEndColorB;
+    int MaxEndBlending;
+    int MinEndBlending;
+    int Blend;
     KvCVec3D MaxVelocity;
     KvCVec3D MinVelocity;
     KvCVec3D MaxAcceleration;
@@ -204,6 +246,14 @@ protected:
     KvCVec3D MinGravity;
     KvCVec3D EmitPosition;
     KvManagerTexture *TextureManager = nullptr;
+
+    // Sets a birth value; its end value follows while the two are equal.
+    static void Follow(int &end, int &birth, int value)
+    {
+        if (end == birth)
+            end = value;
+        birth = value;
+    }
 
     // The effect description reads and stores every parameter directly, as
     // the file reader stores them (the weights have no setter).
@@ -223,10 +273,16 @@ private:
     };
 
     void DrawParticles();
+    // The blended kinds farthest first, for the blend modes that need it.
+    void DrawParticlesBackToFront();
     // Draw the run of billboards with one texture (streaks) that starts at
-    // `first`; answer the index after it.
-    std::size_t DrawBillboardRun(std::size_t first);
-    std::size_t DrawStreakRun(std::size_t first);
+    // `first` of `count` places; answer the place after it. Place k is
+    // particle order[k], or particle k without an order.
+    std::size_t DrawBillboardRun(std::size_t first, const std::uint32_t *order, std::size_t count);
+    std::size_t DrawStreakRun(std::size_t first, const std::uint32_t *order, std::size_t count);
+    // The billboard run drawn as its texture's outline (the state set).
+    std::size_t DrawOutlinedRun(std::size_t first, const std::uint32_t *order, std::size_t count,
+                                const KvTextureOutline &outline, const KvCVec3D &right, const KvCVec3D &up);
     void AgeParticles();
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.
@@ -269,4 +325,11 @@ private:
     // Scratch space for batched drawing, reused from tick to tick.
     std::vector<QuadVertex> QuadScratch;
     std::vector<LineVertex> LineScratch;
+    struct DepthKey {
+        float Depth;
+        std::uint32_t Index;
+    };
+    std::vector<DepthKey> DepthScratch;
+    std::vector<std::uint32_t> OrderScratch;
+    std::vector<unsigned int> OutlineIndices;
 };

@@ -79,12 +79,25 @@ struct KvParticuleFileValues;
     X(Type,             Integer, int,   ParticleType,      22)
 
 // Values a file may leave out, written after the ones above:
-//   X(file key, written as, read as, member of KvCSystemeParticule, stand-in key)
-// A file without the key gives the value of the stand-in key (say, a colour
-// at death that defaults to the colour at birth), and the writer leaves the
-// line out while the value equals the stand-in's, so files that never used
-// the value stay as they were.
-#define KV_EFFECT_OPTIONAL_VALUES(X)
+//   X(file key, written as, read as, member of KvCSystemeParticule, stand-in)
+// The stand-in is another key or a fixed whole number. A file without the
+// key gives the stand-in's value (say, a colour at death that defaults to the
+// colour at birth), and the writer leaves the line out while the value equals
+// the stand-in's, so files that never used the value stay as they were.
+//
+// The end colour and transparency are the ranges a particle's colour runs
+// to over its life; Blend is how particles meet what is behind them (0
+// additive, 1 alpha blending, 2 premultiplied alpha; other values additive).
+#define KV_EFFECT_OPTIONAL_VALUES(X)                               \
+    X(MaxEndColorR,     Integer, int,   MaxEndColorR,   MaxColorR)   \
+    X(MinEndColorR,     Integer, int,   MinEndColorR,   MinColorR)   \
+    X(MaxEndColorG,     Integer, int,   MaxEndColorG,   MaxColorG)   \
+    X(MinEndColorG,     Integer, int,   MinEndColorG,   MinColorG)   \
+    X(MaxEndColorB,     Integer, int,   MaxEndColorB,   MaxColorB)   \
+    X(MinEndColorB,     Integer, int,   MinEndColorB,   MinColorB)   \
+    X(MaxEndBlending,   Integer, int,   MaxEndBlending, MaxBlending) \
+    X(MinEndBlending,   Integer, int,   MinEndBlending, MinBlending) \
+    X(Blend,            Integer, int,   Blend,          0)
 
 // How a number is written to or read from a file.
 enum class KvPartValueKind { Integer, Real };
@@ -95,7 +108,9 @@ struct KvEffectValue {
     KvPartValueKind Written;
     KvPartValueKind ReadAs;
     int ReaderPlace;      // 0 for a value a file may leave out
-    const char *StandIn;  // the key whose value stands in when left out; null when required
+    const char *StandIn;  // the key whose value stands in when left out; null when
+                          // required or when a fixed number stands in
+    double Fixed;         // the number that stands in when no key does (0 otherwise)
 
     // The system's value, exactly (every int and float fits a double).
     double (*Get)(const KvCSystemeParticule &system);
@@ -128,6 +143,13 @@ public:
 
     // The value with this file key, or null.
     static const KvEffectValue *Find(std::string_view key);
+
+    // Whether a file may leave the value out.
+    static bool IsOptional(const KvEffectValue &value) { return value.ReaderPlace == 0; }
+    // What stands in for a value a file leaves out: its stand-in key's value
+    // in the system (or in the parsed values), or its fixed number.
+    static double StandInValue(const KvEffectValue &value, const KvCSystemeParticule &system);
+    static double StandInValue(const KvEffectValue &value, const KvParticuleFileValues &values);
 };
 
 // A real as a whole number, as the reader and the writer take one: cut

@@ -12,7 +12,8 @@
 #include "kvtypes.h"
 
 KvCParticule::KvCParticule()
-    : TotalLife(0), ColorA(255), TextureId(-1)
+    : TotalLife(0), ColorA(255), EndColorR(255), EndColorG(255), EndColorB(255), EndColorA(255),
+      TextureId(-1)
 {
     KV_GUARD_BEGIN("KvCParticule::KvCParticule()");
     RemainingLife = 1000;
@@ -55,21 +56,53 @@ void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
     p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
 }
 
-void KvCParticule::SetBillboardState(int textureId)
+namespace {
+
+// The blend function of a system's blend mode; additive gives `additive`,
+// which differs between billboards and streaks.
+void SetBlendFunction(int blend, GLenum additiveSource)
+{
+    switch (blend) {
+    case 1:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case 2:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    default:
+        glBlendFunc(additiveSource, GL_ONE);
+        break;
+    }
+}
+
+}  // namespace
+
+void KvCParticule::PremultiplyColour(unsigned char rgba[4])
+{
+    for (int k = 0; k < 3; ++k)
+        rgba[k] = static_cast<unsigned char>((rgba[k] * rgba[3] + 127) / 255);
+}
+
+void KvCParticule::SetBillboardState(int textureId, int blend)
 {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    SetBlendFunction(blend, GL_SRC_ALPHA);
+    // Blended sprites test depth (the floor still hides what is below it)
+    // but write none: a sprite must not cut away the ones drawn after it
+    // where their squares overlap. Additive sums do not depend on the order.
+    glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
 }
 
-void KvCParticule::SetStreakState()
+void KvCParticule::SetStreakState(int blend)
 {
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    SetBlendFunction(blend, GL_ONE);
+    glDepthMask(GL_FALSE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glLineWidth(2.0f);

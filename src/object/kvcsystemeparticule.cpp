@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "kvexception.h"
 #include "kvguard.h"
@@ -20,6 +21,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
+#include "object/kvtextureoutline.h"
 
 namespace {
 
@@ -86,6 +88,15 @@ KvCSystemeParticule::KvCSystemeParticule()
     MinColorB = 0;
     MaxBlending = 255;
     MinBlending = 200;
+    MaxEndColorR = MaxColorR;
+    MinEndColorR = MinColorR;
+    MaxEndColorG = MaxColorG;
+    MinEndColorG = MinColorG;
+    MaxEndColorB = MaxColorB;
+    MinEndColorB = MinColorB;
+    MaxEndBlending = MaxBlending;
+    MinEndBlending = MinBlending;
+    Blend = BlendAdditive;
     MaxVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
     MinVelocity = KvCVec3D(0.0f, 1.0f, 0.0f);
     MaxAcceleration = KvCVec3D(0.0f, 0.0f, 0.0f);
@@ -133,14 +144,18 @@ void KvCSystemeParticule::DrawParticles()
     // and kinds that draw nothing go through the particle's own Draw. Each
     // run ends where the batch that fills it meets another kind (or another
     // texture): one pass over the particles.
+    if (Blend == BlendAlpha || Blend == BlendPremultiplied) {
+        DrawParticlesBackToFront();
+        return;
+    }
     const std::size_t count = Particles.size();
     std::size_t i = 0;
     while (i < count) {
         const int type = Particles[i].ParticleType;
         if (type == 3) {
-            i = DrawBillboardRun(i);
+            i = DrawBillboardRun(i, nullptr, count);
         } else if (type == 2) {
-            i = DrawStreakRun(i);
+            i = DrawStreakRun(i, nullptr, count);
         } else {
             Particles[i].Draw();
             ++i;
@@ -148,7 +163,62 @@ void KvCSystemeParticule::DrawParticles()
     }
 }
 
-std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
+void KvCSystemeParticule::DrawParticlesBackToFront()
+{
+    // Blending over what is behind depends on the order: the blended kinds
+    // are drawn farthest first, by the view depth of their centres this
+    // frame (ties in array order, so a frame is drawn the same every time).
+    // Points keep the order of the array and come first.
+    const std::size_t count = Particles.size();
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    auto depth = [&m](const KvCVec3D &v) { return m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]; };
+    DepthScratch.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        KvCParticule &p = Particles[i];
+        const int type = p.ParticleType;
+        if (type != 2 && type != 3) {
+            p.Draw();
+            continue;
+        }
+        if (!p.IsDrawable())
+            continue;
+        KvCVec3D centre;
+        if (type == 3) {
+            centre = p.GetTrajectoryPosition() + p.ParticlePosition;
+        } else {
+            KvCVec3D p0;
+            KvCVec3D p1;
+            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
+            centre = p0 + (p0 + p1) * 0.5f;
+        }
+        // A centre out of any range (a file's huge or broken numbers) has
+        // no depth to sort by; it goes first, so the order stays a strict one.
+        float z = depth(centre);
+        if (std::isnan(z))
+            z = -std::numeric_limits<float>::infinity();
+        DepthScratch.push_back({z, static_cast<std::uint32_t>(i)});
+    }
+    // The eye looks down -z: the most negative depth is the farthest.
+    std::sort(DepthScratch.begin(), DepthScratch.end(), [](const DepthKey &a, const DepthKey &b) {
+        return a.Depth < b.Depth || (a.Depth == b.Depth && a.Index < b.Index);
+    });
+    OrderScratch.resize(DepthScratch.size());
+    for (std::size_t k = 0; k < DepthScratch.size(); ++k)
+        OrderScratch[k] = DepthScratch[k].Index;
+    const std::uint32_t *order = OrderScratch.data();
+    const std::size_t sorted = OrderScratch.size();
+    std::size_t k = 0;
+    while (k < sorted) {
+        if (Particles[order[k]].ParticleType == 3)
+            k = DrawBillboardRun(k, order, sorted);
+        else
+            k = DrawStreakRun(k, order, sorted);
+    }
+}
+
+std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first, const std::uint32_t *order,
+                                                  std::size_t count)
 {
     // The billboard's right and up vectors are rows of the model-view
     // rotation, which a translation leaves alone: one read serves the run.
@@ -157,23 +227,35 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
     const KvCVec3D right(m[0], m[4], m[8]);
     const KvCVec3D up(m[1], m[5], m[9]);
 
-    const int texture = Particles[first].TextureId;
-    AttribScope scope;
-    KvCParticule::SetBillboardState(texture);
-    QuadScratch.resize(BatchParticles * 4);
-    const std::size_t count = Particles.size();
     const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const int texture = at(first).TextureId;
+    const bool premultiply = Blend == BlendPremultiplied;
+    // Under additive blending a billboard is drawn as its texture's outline
+    // when one is known: the same picture from fewer fragments.
+    const KvTextureOutline *outline = nullptr;
+    if (Blend != BlendAlpha && Blend != BlendPremultiplied)
+        outline = KvTextureOutlines::Find(texture);
+    if (outline != nullptr && !outline->Pays())
+        outline = nullptr;  // (nearly) the whole square: plain quads
+    AttribScope scope;
+    KvCParticule::SetBillboardState(texture, Blend);
+    if (outline != nullptr)
+        return DrawOutlinedRun(first, order, count, *outline, right, up);
+    QuadScratch.resize(BatchParticles * 4);
     std::size_t i = first;
     bool more = true;
     while (more) {
         QuadVertex *out = QuadScratch.data();
         std::size_t quads = 0;
         for (; quads < BatchParticles; ++i) {
-            if (i == count || particles[i].ParticleType != 3 || particles[i].TextureId != texture) {
+            if (i == count || at(i).ParticleType != 3 || at(i).TextureId != texture) {
                 more = false;
                 break;
             }
-            const KvCParticule &p = particles[i];
+            const KvCParticule &p = at(i);
             if (!p.IsDrawable())
                 continue;
             // The path point is worked out here from the particle's own
@@ -183,6 +265,8 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
             p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
             unsigned char rgba[4];
             p.GetColourBytes(rgba);
+            if (premultiply)
+                KvCParticule::PremultiplyColour(rgba);
             for (int k = 0; k < 4; ++k) {
                 // Same place as a vertex at c[k] drawn after translating by t.
                 const KvCVec3D v = t + c[k];
@@ -204,24 +288,99 @@ std::size_t KvCSystemeParticule::DrawBillboardRun(std::size_t first)
     return i;
 }
 
-std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first)
+std::size_t KvCSystemeParticule::DrawOutlinedRun(std::size_t first, const std::uint32_t *order,
+                                                 std::size_t count, const KvTextureOutline &outline,
+                                                 const KvCVec3D &right, const KvCVec3D &up)
 {
-    AttribScope scope;
-    KvCParticule::SetStreakState();
-    LineScratch.resize(BatchParticles * 2);
-    const std::size_t count = Particles.size();
     const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const int texture = at(first).TextureId;
+    const std::size_t corners = outline.Count;
+    // Each outline a fan of triangles from its first corner; the indices are
+    // the same for every batch of this outline.
+    const std::size_t perSprite = corners >= 3 ? (corners - 2) * 3 : 0;
+    OutlineIndices.resize(BatchParticles * perSprite);
+    for (std::size_t k = 0, n = 0; k < BatchParticles; ++k) {
+        const auto base = static_cast<GLuint>(k * corners);
+        for (std::size_t c = 1; c + 1 < corners; ++c) {
+            OutlineIndices[n++] = base;
+            OutlineIndices[n++] = base + static_cast<GLuint>(c);
+            OutlineIndices[n++] = base + static_cast<GLuint>(c + 1);
+        }
+    }
+    // A corner at texture (u, v) lies at right * (2u - 1) + up * (2v - 1)
+    // times the half side, as the square's corners do.
+    float across[8];
+    float upward[8];
+    for (std::size_t c = 0; c < corners; ++c) {
+        across[c] = 2.0f * outline.Uv[c][0] - 1.0f;
+        upward[c] = 2.0f * outline.Uv[c][1] - 1.0f;
+    }
+    QuadScratch.resize(BatchParticles * 8);
+    std::size_t i = first;
+    bool more = true;
+    while (more) {
+        QuadVertex *out = QuadScratch.data();
+        std::size_t sprites = 0;
+        for (; sprites < BatchParticles; ++i) {
+            if (i == count || at(i).ParticleType != 3 || at(i).TextureId != texture) {
+                more = false;
+                break;
+            }
+            const KvCParticule &p = at(i);
+            if (!p.IsDrawable() || corners < 3)
+                continue;
+            const KvCVec3D centre = p.GetTrajectoryPosition() + p.ParticlePosition;
+            const float s = p.GetCurrentSize();
+            const KvCVec3D r = right * s;
+            const KvCVec3D u = up * s;
+            unsigned char rgba[4];
+            p.GetColourBytes(rgba);
+            for (std::size_t c = 0; c < corners; ++c) {
+                const KvCVec3D v = centre + r * across[c] + u * upward[c];
+                out->s = outline.Uv[c][0];
+                out->t = outline.Uv[c][1];
+                std::copy(rgba, rgba + 4, out->rgba);
+                out->x = v.x;
+                out->y = v.y;
+                out->z = v.z;
+                ++out;
+            }
+            ++sprites;
+        }
+        if (sprites == 0)
+            continue;
+        glInterleavedArrays(GL_T2F_C4UB_V3F, 0, QuadScratch.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sprites * perSprite), GL_UNSIGNED_INT,
+                       OutlineIndices.data());
+    }
+    return i;
+}
+
+std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first, const std::uint32_t *order,
+                                               std::size_t count)
+{
+    const KvCParticule *particles = Particles.data();
+    auto at = [particles, order](std::size_t k) -> const KvCParticule & {
+        return particles[order ? order[k] : k];
+    };
+    const bool premultiply = Blend == BlendPremultiplied;
+    AttribScope scope;
+    KvCParticule::SetStreakState(Blend);
+    LineScratch.resize(BatchParticles * 2);
     std::size_t i = first;
     bool more = true;
     while (more) {
         LineVertex *out = LineScratch.data();
         std::size_t lines = 0;
         for (; lines < BatchParticles; ++i) {
-            if (i == count || particles[i].ParticleType != 2) {
+            if (i == count || at(i).ParticleType != 2) {
                 more = false;
                 break;
             }
-            const KvCParticule &p = particles[i];
+            const KvCParticule &p = at(i);
             if (!p.IsDrawable())
                 continue;
             KvCVec3D p0;
@@ -231,6 +390,8 @@ std::size_t KvCSystemeParticule::DrawStreakRun(std::size_t first)
             const KvCVec3D ends[2] = {p0 + p0, p0 + p1};
             unsigned char rgba[4];
             p.GetColourBytes(rgba);
+            if (premultiply)
+                KvCParticule::PremultiplyColour(rgba);
             for (const KvCVec3D &v : ends) {
                 std::copy(rgba, rgba + 4, out->rgba);
                 out->x = v.x;
@@ -447,6 +608,19 @@ void KvCSystemeParticule::BuildParticle(KvCParticule &particle)
     v.y = random.RandomFloat(MaxGravity.y, MinGravity.y);
     v.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
     particle.SetGravity(v);
+    // The end colour comes after every draw above, and only for a channel
+    // whose end range differs from its birth range: effects that never
+    // touched the end ranges draw exactly the numbers they always drew.
+    auto end = [&random](int birth, int minBirth, int maxBirth, int minEnd, int maxEnd) {
+        if (minEnd == minBirth && maxEnd == maxBirth)
+            return birth;
+        return static_cast<int>(random.RandomInt(minEnd, maxEnd));
+    };
+    const int endB = end(particle.ColorB, MinColorB, MaxColorB, MinEndColorB, MaxEndColorB);
+    const int endG = end(particle.ColorG, MinColorG, MaxColorG, MinEndColorG, MaxEndColorG);
+    const int endR = end(particle.ColorR, MinColorR, MaxColorR, MinEndColorR, MaxEndColorR);
+    const int endA = end(particle.ColorA, MinBlending, MaxBlending, MinEndBlending, MaxEndBlending);
+    particle.SetEndColour(endR, endG, endB, endA);
     particle.PrecalculeParticuleTrajectory(0, particle.GetLife());
 }
 

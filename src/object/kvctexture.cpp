@@ -1,6 +1,7 @@
 // KvCTexture: loading an image from the texture folder, its mipmapped upload
 // and the anisotropic-filtering check shared with the texture manager.
 #include "object/kvctexture.h"
+#include "object/kvtextureoutline.h"
 
 #include <GL/glu.h>
 
@@ -116,6 +117,7 @@ bool KvCTexture::LoadFile(std::string FileName)
 
     textureId = id;
     imageLoader = std::move(loader);
+    KvTextureOutlines::Measure(id);
     return true;
     KV_GUARD_END;
 }

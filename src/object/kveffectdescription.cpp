@@ -43,6 +43,18 @@ template <typename T>
 constexpr KvPartValueKind ReadAs = std::is_integral_v<T> ? KvPartValueKind::Integer
                                                          : KvPartValueKind::Real;
 
+// A stand-in spelt as a number is a fixed value; spelt as a name, a key.
+constexpr bool IsNumber(const char *text) { return text[0] >= '0' && text[0] <= '9'; }
+constexpr double NumberOf(const char *text)
+{
+    double number = 0.0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        number = number * 10.0 + (*text - '0');
+    return number;
+}
+constexpr const char *StandInKey(const char *text) { return text && !IsNumber(text) ? text : nullptr; }
+constexpr double StandInNumber(const char *text) { return text && IsNumber(text) ? NumberOf(text) : 0.0; }
+
 }  // namespace
 
 #define KV_EFFECT_ROW(key, written, readAs, member, place, standIn)                             \
@@ -50,7 +62,8 @@ constexpr KvPartValueKind ReadAs = std::is_integral_v<T> ? KvPartValueKind::Inte
                   KvPartValueKind::written,                                                      \
                   ReadAs<readAs>,                                                                \
                   place,                                                                         \
-                  standIn,                                                                       \
+                  StandInKey(standIn),                                                           \
+                  StandInNumber(standIn),                                                        \
                   [](const S &s) -> double { return s.member; },                                 \
                   [](S &s, double v) { StoreInSystem<KvPartValueKind::written>(s.member, v); },  \
                   [](const V &f) -> double { return f.key; },                                    \
@@ -74,4 +87,14 @@ const KvEffectValue *KvEffectDescription::Find(std::string_view key)
             return &value;
     }
     return nullptr;
+}
+
+double KvEffectDescription::StandInValue(const KvEffectValue &value, const KvCSystemeParticule &system)
+{
+    return value.StandIn ? Find(value.StandIn)->Get(system) : value.Fixed;
+}
+
+double KvEffectDescription::StandInValue(const KvEffectValue &value, const KvParticuleFileValues &values)
+{
+    return value.StandIn ? Find(value.StandIn)->Parsed(values) : value.Fixed;
 }

@@ -85,7 +85,8 @@ std::string FormatParticuleSystem(const KvCSystemeParticule &system)
     };
     for (const KvEffectValue &value : KvEffectDescription::Values) {
         const double number = value.Get(system);
-        if (value.StandIn && number == KvEffectDescription::Find(value.StandIn)->Get(system))
+        if (KvEffectDescription::IsOptional(value) &&
+            number == KvEffectDescription::StandInValue(value, system))
             continue;
         line(value.Key, [&] {
             if (value.Written == KvPartValueKind::Integer)
@@ -161,8 +162,8 @@ const std::array<const KvEffectValue *, KvEffectDescription::Count> &ReadingOrde
 void Parse(ValueReader &in, KvParticuleFileValues &v)
 {
     for (const KvEffectValue *value : ReadingOrder()) {
-        if (value->StandIn && !in.Has(value->Key))
-            value->SetParsed(v, KvEffectDescription::Find(value->StandIn)->Parsed(v));
+        if (KvEffectDescription::IsOptional(*value) && !in.Has(value->Key))
+            value->SetParsed(v, KvEffectDescription::StandInValue(*value, v));
         else
             value->SetParsed(v, in.Number(*value));
     }

@@ -220,3 +220,52 @@ TEST(KvCParticule, CopiesCarryTheirOwnTrajectory)
     EXPECT_EQ(assigned.Trajectory[9], KvCVec3D(9, 0, 0));
     EXPECT_EQ(assigned.GetType(), "class KvCParticule *");
 }
+
+TEST(KvCParticule, ColourRunsLinearlyFromBirthToEndOverTheLife)
+{
+    KvCParticule p = KvTest::MakeParticle(3, 10);
+    p.SetColorR(200);
+    p.SetColorG(10);
+    p.SetColorB(300);  // beyond a byte: drawn by its low byte, as ever
+    p.SetColorA(255);
+    // The birth setters make the end the birth colour: nothing changes with age.
+    for (int age = 0; age < 10; ++age) {
+        unsigned char rgba[4];
+        p.GetColourBytes(rgba);
+        EXPECT_EQ(rgba[0], 200);
+        EXPECT_EQ(rgba[2], 300 & 0xFF);
+        p.DecreaseLife();
+    }
+    p = KvTest::MakeParticle(3, 10);
+    p.SetColorR(200);
+    p.SetColorG(10);
+    p.SetColorB(300);
+    p.SetColorA(255);
+    p.SetEndColour(0, 110, 300, 0);
+    const struct {
+        int age;
+        unsigned char r, g, b, a;
+    } cases[] = {
+        {0, 200, 10, 300 & 0xFF, 255},
+        {5, 100, 60, 300 & 0xFF, 128},  // 127.5 rounds to 128
+        {9, 20, 100, 300 & 0xFF, 26},   // the last drawn age: one step short of the end
+    };
+    for (const auto &c : cases) {
+        KvCParticule q = p;
+        for (int i = 0; i < c.age; ++i)
+            q.DecreaseLife();
+        unsigned char rgba[4];
+        q.GetColourBytes(rgba);
+        EXPECT_EQ(rgba[0], c.r) << "age " << c.age;
+        EXPECT_EQ(rgba[1], c.g) << "age " << c.age;
+        EXPECT_EQ(rgba[2], c.b) << "age " << c.age;
+        EXPECT_EQ(rgba[3], c.a) << "age " << c.age;
+    }
+    // A particle that never got a life keeps its birth colour.
+    KvCParticule unborn;
+    unborn.SetColorR(40);
+    unborn.SetEndColour(0, 0, 0, 0);
+    unsigned char rgba[4];
+    unborn.GetColourBytes(rgba);
+    EXPECT_EQ(rgba[0], 40);
+}

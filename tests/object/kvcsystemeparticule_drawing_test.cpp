@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "capture.h"
@@ -11,6 +12,7 @@
 #include "glcapture.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvtextureoutline.h"
 #include "particle_helpers.h"
 
 using KvTest::FeedbackPrimitive;
@@ -237,6 +239,15 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
 
     TestSystem billboards = MakeEffect(11, 3, spot, 70);
     TestSystem streaks = MakeEffect(12, 2, -1, 70);
+    // Colour and transparency running to other values over the life.
+    KvCRandom::Seed(14);
+    TestSystem fading = MakeEffect(14, 3, spot, 0);
+    fading.SetMinEndColorR(0);
+    fading.SetMaxEndColorR(40);
+    fading.SetMinEndColorB(200);
+    fading.SetMaxEndBlending(0);
+    for (int i = 0; i < 70; ++i)
+        fading.Simulate();
     // A mixed run: kinds and textures change along the array, and some
     // particles in it have nothing left to draw.
     TestSystem mixed = MakeEffect(13, 3, spot, 25);
@@ -261,6 +272,7 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
         bool hasPoints;  // points leave their colour current
     } effects[] = {{"billboards", &billboards, false},
                    {"streaks", &streaks, false},
+                   {"fading", &fading, false},
                    {"mixed", &mixed, true}};
     for (const auto &effect : effects) {
         ASSERT_GT(effect.system->GetParticles().size(), 150u) << effect.name;
@@ -445,4 +457,291 @@ TEST_F(KvCSystemeParticuleDrawing, BillboardWithoutTrajectoryThrowsFromTheTickAn
     EXPECT_NE(capture.Text().find("* Module : void KvCSystemeParticule::Draw()"), std::string::npos)
         << capture.Text();
     EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
+{
+    // Two billboards over the centre of the frame, red far behind and green
+    // near, in both orders of the array. Additive sums them whatever the
+    // order; alpha blending puts the near one over the far one; premultiplied
+    // alpha does too, with the colour scaled by the particle's alpha.
+    GLuint white = 0;
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textures.push_back(white);
+    auto billboard = [white](float z, int r, int g, int a) {
+        // Drawn at the trajectory point plus the birth point: twice z.
+        KvCParticule p = KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z / 2));
+        p.SetTextureId(static_cast<int>(white));
+        p.SetColorR(r);
+        p.SetColorG(g);
+        p.SetColorB(0);
+        p.SetColorA(a);
+        return p;
+    };
+    const struct {
+        int blend;
+        int alpha;
+        unsigned char r, g;
+    } cases[] = {
+        {0, 255, 255, 255},
+        {1, 255, 0, 255},
+        {1, 128, 64, 128},   // green at half over red at half over black
+        {2, 128, 64, 128},
+        {7, 255, 255, 255},  // an unknown mode is additive
+    };
+    for (const auto &c : cases) {
+        for (bool farFirst : {true, false}) {
+            TestSystem s;
+            s.SetEmissionRate(0);
+            s.SetBlend(c.blend);
+            const KvCParticule far = billboard(-0.5f, 255, 0, c.alpha);
+            const KvCParticule near = billboard(0.5f, 0, 255, c.alpha);
+            s.Particles.push_back(farFirst ? far : near);
+            s.Particles.push_back(farFirst ? near : far);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // With the depth test on, as in the preview: a sprite drawn
+            // first must not hide the ones behind it.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            const KvTest::GlState before = KvTest::CaptureGlState();
+            s.Draw();
+            const KvTest::GlState after = KvTest::CaptureGlState();
+            EXPECT_EQ(after, before) << after.Diff(before);
+            const KvTest::Pixels pixels = KvTest::ReadPixels();
+            const std::size_t centre = (32u * 64u + 32u) * 4u;
+            EXPECT_NEAR(pixels.rgba[centre], c.r, 2) << "blend " << c.blend << " far first " << farFirst;
+            EXPECT_NEAR(pixels.rgba[centre + 1], c.g, 2) << "blend " << c.blend << " far first " << farFirst;
+            GLfloat depth = 0;
+            glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            EXPECT_EQ(depth, 1.0f) << "sprites write no depth";
+            glDisable(GL_DEPTH_TEST);
+        }
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, AlphaBlendedParticlesWriteNoDepthAndAreDrawnFarthestFirst)
+{
+    const int spot = static_cast<int>(MakeSpotTexture());
+    for (int type : {2, 3}) {
+        TestSystem s = MakeEffect(41, type, spot, 40);
+        s.SetBlend(KvCSystemeParticule::BlendAlpha);
+        BeginEditorFrame();
+        glDepthMask(GL_TRUE);
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+        const KvTest::GlState after = KvTest::CaptureGlState();
+        EXPECT_EQ(after, before) << after.Diff(before);
+        ASSERT_GT(primitives.size(), 100u) << "kind " << type;
+        // Window depth grows away from the eye: each billboard is no nearer
+        // than the next one. (A billboard faces the eye, so all its corners
+        // share one depth; a streak's ends do not, so only its state is
+        // checked here.)
+        if (type == 2)
+            continue;
+        auto depth = [](const FeedbackPrimitive &p) {
+            double sum = 0;
+            for (const KvTest::FeedbackVertex &v : p.vertices)
+                sum += v.z;
+            return sum / static_cast<double>(p.vertices.size());
+        };
+        for (std::size_t i = 1; i < primitives.size(); ++i)
+            ASSERT_GE(depth(primitives[i - 1]) + 1e-6, depth(primitives[i])) << "kind " << type << " at " << i;
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
+{
+    // A grey square nearer than a sprite hides it where they overlap; the
+    // depth test stays on for the blended kinds. (Under the fixture's
+    // identity projection the window depth is (z + 1) / 2: the square at
+    // z = -0.9 lies in front of the streak at z = -0.5.)
+    TestSystem s;
+    s.SetEmissionRate(0);
+    KvCParticule p = KvTest::MakeParticle(2, 5, KvCVec3D(-0.4f, 0, -0.25f), KvCVec3D(0.4f, 0, 0));
+    p.SetSize(2.0f);
+    s.Particles.push_back(p);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glColor3ub(50, 50, 50);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.1f, -0.5f, -0.9f);
+    glVertex3f(1.0f, -0.5f, -0.9f);
+    glVertex3f(1.0f, 0.5f, -0.9f);
+    glVertex3f(-0.1f, 0.5f, -0.9f);
+    glEnd();
+    s.Draw();
+    glDisable(GL_DEPTH_TEST);
+    const KvTest::Pixels pixels = KvTest::ReadPixels();
+    // The streak runs from x = -0.8 to 0 at y = 0 (window 6 to 32, row 32).
+    auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+    EXPECT_GT(red(16), 200);
+    EXPECT_EQ(red(31), 50);
+}
+
+TEST(KvTextureOutline, CoversTheTexelsThatShowAndWhatFilteringReaches)
+{
+    // 8 x 8, one showing texel at (3, 4): the octagon spans texels 2 to 5
+    // across and 3 to 6 up, its diagonal edges cutting the corners.
+    std::vector<unsigned char> pixels(8 * 8 * 4, 0);
+    auto set = [&pixels](int x, int y, unsigned char r, unsigned char a) {
+        unsigned char *t = &pixels[static_cast<std::size_t>(y * 8 + x) * 4];
+        t[0] = r;
+        t[3] = a;
+    };
+    set(3, 4, 9, 255);
+    KvTextureOutline outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, false);
+    ASSERT_GE(outline.Count, 3u);
+    float lowU = 1;
+    float highU = 0;
+    float lowV = 1;
+    float highV = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c) {
+        lowU = std::min(lowU, outline.Uv[c][0]);
+        highU = std::max(highU, outline.Uv[c][0]);
+        lowV = std::min(lowV, outline.Uv[c][1]);
+        highV = std::max(highV, outline.Uv[c][1]);
+    }
+    EXPECT_FLOAT_EQ(lowU, 2 / 8.0f);
+    EXPECT_FLOAT_EQ(highU, 5 / 8.0f);
+    EXPECT_FLOAT_EQ(lowV, 3 / 8.0f);
+    EXPECT_FLOAT_EQ(highV, 6 / 8.0f);
+    // Black texels, and texels of alpha 0, show nothing.
+    set(3, 4, 0, 255);
+    set(6, 6, 200, 0);
+    EXPECT_EQ(KvTextureOutlines::FromPixels(pixels.data(), 8, 8, true).Count, 0u);
+    // A texel on the edge of a repeating texture reaches across to the other side.
+    set(0, 4, 50, 255);
+    outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, true);
+    highU = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c)
+        highU = std::max(highU, outline.Uv[c][0]);
+    EXPECT_FLOAT_EQ(highU, 1.0f);
+    outline = KvTextureOutlines::FromPixels(pixels.data(), 8, 8, false);
+    highU = 0;
+    for (std::size_t c = 0; c < outline.Count; ++c)
+        highU = std::max(highU, outline.Uv[c][0]);
+    EXPECT_FLOAT_EQ(highU, 2 / 8.0f);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, OutlinedSpritesGiveTheSquaresPicture)
+{
+    // A small soft spark off the middle of a black texture, drawn as its
+    // outline and as whole squares: the same pixels. A texture whose outline
+    // is most of its square is drawn as squares.
+    GLuint spark = 0;
+    {
+        std::vector<unsigned char> pixels(32 * 32 * 4, 0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int d = (x - 12) * (x - 12) + (y - 18) * (y - 18);
+                unsigned char *t = &pixels[static_cast<std::size_t>(y * 32 + x) * 4];
+                t[0] = static_cast<unsigned char>(d < 36 ? 250 - 6 * d : 0);
+                t[1] = static_cast<unsigned char>(d < 25 ? 200 - 7 * d : 0);
+                t[3] = 255;
+            }
+        glGenTextures(1, &spark);
+        glBindTexture(GL_TEXTURE_2D, spark);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_textures.push_back(spark);
+    }
+    const int spot = static_cast<int>(MakeSpotTexture());
+    EXPECT_FALSE(KvTextureOutlines::Measure(static_cast<GLuint>(spot)).Pays());
+    const KvTextureOutline outline = KvTextureOutlines::Measure(spark);
+    ASSERT_EQ(outline.Count, 8u);
+    EXPECT_TRUE(outline.Pays());
+    EXPECT_NEAR(outline.Area, 0.16, 0.05);
+    for (int texture : {static_cast<int>(spark), spot}) {
+        TestSystem effect = MakeEffect(51, 3, texture, 60);
+        TestSystem outlined = effect;
+        TestSystem square = effect;
+        BeginEditorFrame();
+        const KvTest::GlState before = KvTest::CaptureGlState();
+        const auto primitives = KvTest::CaptureFeedback([&] { outlined.Draw(); });
+        BeginEditorFrame();
+        outlined = effect;
+        outlined.Draw();
+        const KvTest::GlState after = KvTest::CaptureGlState();
+        const KvTest::Pixels outlinedPixels = KvTest::ReadPixels();
+        KvTextureOutlines::Forget(static_cast<GLuint>(texture));
+        BeginEditorFrame();
+        square.Draw();
+        const KvTest::Pixels squarePixels = KvTest::ReadPixels();
+        EXPECT_EQ(after, before) << after.Diff(before);
+        ASSERT_FALSE(primitives.empty());
+        if (texture == static_cast<int>(spark)) {
+            // Triangles, and none of them reaching the texture's black corners.
+            EXPECT_EQ(primitives[0].vertices.size(), 3u);
+        }
+        const Comparison c = Compare(outlinedPixels, squarePixels);
+        EXPECT_GT(c.lit, 100);
+        // Other triangles interpolate the texture coordinates by another
+        // rounding path: a texel's weight may come out a bit apart, which
+        // moves a pixel by one level at most, and seldom.
+        EXPECT_LE(c.largest, 1) << "texture " << texture;
+        EXPECT_LE(c.differing * 50, c.lit) << "texture " << texture << ": " << c.differing << " pixels apart";
+        if (texture == spot) {
+            EXPECT_EQ(c.differing, 0);
+        }
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
+{
+    // A white texture, opaque on its left half and clear on its right, on
+    // an additive sprite: only the left half adds light.
+    const unsigned char texels[2 * 4] = {255, 255, 255, 255, 255, 255, 255, 0};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textures.push_back(texture);
+    for (int blend : {0, 1}) {
+        TestSystem s;
+        s.SetEmissionRate(0);
+        s.SetBlend(blend);
+        KvCParticule p = KvTest::MakeParticle(3, 5);
+        p.SetTextureId(static_cast<int>(texture));
+        p.SetColorA(255);
+        s.Particles.push_back(p);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        s.Draw();
+        const KvTest::Pixels pixels = KvTest::ReadPixels();
+        auto red = [&pixels](int x) { return pixels.rgba[(32u * 64u + static_cast<unsigned>(x)) * 4u]; };
+        EXPECT_EQ(red(24), 255) << "blend " << blend;
+        EXPECT_EQ(red(40), 0) << "blend " << blend;
+    }
+}
+
+TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
+{
+    // Sprites at broken places (not a number, infinite) among ordinary ones:
+    // the back-to-front order is still a strict one and every sprite is drawn.
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.SetBlend(KvCSystemeParticule::BlendAlpha);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 200; ++i) {
+        const float z = i % 3 == 0 ? nan : i % 3 == 1 ? (i % 2 ? inf : -inf) : 0.001f * i;
+        s.Particles.push_back(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
+    }
+    const KvTest::GlState before = KvTest::CaptureGlState();
+    s.Draw();
+    const KvTest::GlState after = KvTest::CaptureGlState();
+    EXPECT_EQ(after, before) << after.Diff(before);
 }

@@ -59,7 +59,7 @@ std::vector<std::string> FileKeys()
 {
     std::vector<std::string> keys;
     for (const KvEffectValue &value : KvEffectDescription::Values) {
-        if (value.StandIn == nullptr)
+        if (!KvEffectDescription::IsOptional(value))
             keys.push_back(value.Key);
     }
     keys.emplace_back(Korvane::KvPartTextureKey);
@@ -477,21 +477,21 @@ TEST(ParticuleFileReader, ParseNamesTheMissingKey)
 TEST(ParticuleFileReader, ValuesAFileMayLeaveOutTakeTheirStandIns)
 {
     for (const KvEffectValue &value : KvEffectDescription::Values) {
-        if (value.StandIn == nullptr)
+        if (!KvEffectDescription::IsOptional(value))
             continue;
         SCOPED_TRACE(value.Key);
-        const KvEffectValue &standIn = *KvEffectDescription::Find(value.StandIn);
         // Left out: the stand-in's value.
         const KvParticuleFileValues parsed = ParseParticuleSystem(FileText(DistinctValues(), ""));
-        EXPECT_EQ(value.Parsed(parsed), standIn.Parsed(parsed));
+        EXPECT_EQ(value.Parsed(parsed), KvEffectDescription::StandInValue(value, parsed));
         // Written only while it differs from the stand-in, and read back then.
         KvCSystemeParticule system;
-        value.Set(system, standIn.Get(system));
+        const double standIn = KvEffectDescription::StandInValue(value, system);
+        value.Set(system, standIn);
         EXPECT_EQ(FormatParticuleSystem(system).find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
-        value.Set(system, standIn.Get(system) + 1.0);
+        value.Set(system, standIn + 1.0);
         const std::string text = FormatParticuleSystem(system);
         EXPECT_NE(text.find(Korvane::KvPartOpenMarker(value.Key)), std::string::npos);
-        EXPECT_EQ(value.Parsed(ParseParticuleSystem(text)), standIn.Get(system) + 1.0);
+        EXPECT_EQ(value.Parsed(ParseParticuleSystem(text)), standIn + 1.0);
     }
 }
 

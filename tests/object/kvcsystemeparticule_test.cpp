@@ -643,3 +643,77 @@ TEST(KvCSystemeParticule, SeededRunsAreReproducible)
         EXPECT_EQ(p.ParticleVelocity, q.ParticleVelocity);
     }
 }
+
+TEST(KvCSystemeParticule, EndColoursAreDrawnAfterEverythingElseAndOnlyWhereTheyDiffer)
+{
+    // The same seeded particles with and without end ranges: every birth
+    // value is the same, and only the channels whose end range differs from
+    // the birth range take a draw, after all the others.
+    auto build = [](void (*setup)(KvCSystemeParticule &), std::vector<KvCParticule> &out) {
+        KvCSystemeParticule s;
+        s.SetMinColorR(10);
+        s.SetMaxColorR(20);
+        s.SetMinBlending(100);
+        s.SetMaxBlending(200);
+        setup(s);
+        KvCRandom::Seed(5);
+        for (int i = 0; i < 3; ++i)
+            s.CreateNewParticle();
+        out = s.GetParticles();
+        return KvCRandom::Rand();
+    };
+    std::vector<KvCParticule> plain;
+    std::vector<KvCParticule> fading;
+    const int nextPlain = build([](KvCSystemeParticule &) {}, plain);
+    const int nextFading = build(
+        [](KvCSystemeParticule &s) {
+            s.SetMinEndColorR(250);
+            s.SetMaxEndColorR(255);
+            s.SetMinEndBlending(0);
+            s.SetMaxEndBlending(0);
+        },
+        fading);
+    // 17 draws a particle as ever without end ranges.
+    KvCRandom::Seed(5);
+    for (int i = 0; i < 3 * 17; ++i)
+        KvCRandom::Rand();
+    EXPECT_EQ(KvCRandom::Rand(), nextPlain);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(fading.size(), 3u);
+    for (const KvCParticule &p : plain) {
+        EXPECT_EQ(p.EndColorR, p.ColorR & 0xFF);
+        EXPECT_EQ(p.EndColorG, p.ColorG & 0xFF);
+        EXPECT_EQ(p.EndColorB, p.ColorB & 0xFF);
+        EXPECT_EQ(p.EndColorA, p.ColorA & 0xFF);
+    }
+    // The first particle is the same at birth; its end red comes from the
+    // end range, its end alpha is 0 (a draw too: 19 draws a particle).
+    EXPECT_EQ(fading[0].ColorR, plain[0].ColorR);
+    EXPECT_EQ(fading[0].ColorA, plain[0].ColorA);
+    EXPECT_EQ(fading[0].TotalLife, plain[0].TotalLife);
+    EXPECT_EQ(fading[0].ParticleGravity, plain[0].ParticleGravity);
+    EXPECT_GE(fading[0].EndColorR, 250);
+    EXPECT_LE(fading[0].EndColorR, 255);
+    EXPECT_EQ(fading[0].EndColorG, fading[0].ColorG & 0xFF);
+    EXPECT_EQ(fading[0].EndColorA, 0);
+    KvCRandom::Seed(5);
+    for (int i = 0; i < 3 * 19; ++i)
+        KvCRandom::Rand();
+    EXPECT_EQ(KvCRandom::Rand(), nextFading);
+}
+
+TEST(KvCSystemeParticule, BirthSettersCarryEndValuesThatEqualThem)
+{
+    KvCSystemeParticule s;
+    EXPECT_EQ(s.GetMaxEndColorR(), s.GetMaxColorR());
+    EXPECT_EQ(s.GetMinEndBlending(), s.GetMinBlending());
+    EXPECT_EQ(s.GetBlend(), KvCSystemeParticule::BlendAdditive);
+    s.SetMaxColorR(100);
+    EXPECT_EQ(s.GetMaxEndColorR(), 100);
+    s.SetMinEndBlending(7);
+    s.SetMinBlending(50);  // the end was set on its own: it stays
+    EXPECT_EQ(s.GetMinEndBlending(), 7);
+    EXPECT_EQ(s.GetMinBlending(), 50);
+    s.SetBlend(9);
+    EXPECT_EQ(s.GetBlend(), 9);
+}

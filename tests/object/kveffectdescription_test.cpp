@@ -18,11 +18,15 @@ TEST(KvEffectDescription, KeysAreUniqueAndEveryRequiredValueHasItsOwnReaderPlace
         SCOPED_TRACE(value.Key);
         EXPECT_TRUE(keys.insert(value.Key).second) << "duplicate key";
         EXPECT_EQ(KvEffectDescription::Find(value.Key), &value);
-        if (value.StandIn == nullptr) {
+        if (!KvEffectDescription::IsOptional(value)) {
             EXPECT_TRUE(places.insert(value.ReaderPlace).second) << "duplicate place";
-        } else {
-            EXPECT_EQ(value.ReaderPlace, 0);
-            EXPECT_NE(KvEffectDescription::Find(value.StandIn), nullptr);
+            EXPECT_EQ(value.StandIn, nullptr);
+        } else if (value.StandIn != nullptr) {
+            // A stand-in key is one a file always has.
+            const KvEffectValue *standIn = KvEffectDescription::Find(value.StandIn);
+            ASSERT_NE(standIn, nullptr);
+            EXPECT_FALSE(KvEffectDescription::IsOptional(*standIn));
+            EXPECT_EQ(value.Fixed, 0.0);
         }
     }
     // The places count 1, 2, 3, ... without a gap.
@@ -67,4 +71,37 @@ TEST(KvEffectDescription, EachValueIsBoundToItsOwnMemberAndField)
     other.SetTextureName(captured.Texture);
     EXPECT_EQ(FormatParticuleSystem(other), FormatParticuleSystem(system));
     EXPECT_EQ(CaptureParticuleSystem(other), captured);
+}
+
+TEST(KvEffectDescription, StandInsOfTheColourAtDeathAndTheBlendMode)
+{
+    const struct {
+        const char *key;
+        const char *standIn;  // null: the fixed number
+        double fixed;
+    } cases[] = {
+        {"MaxEndColorR", "MaxColorR", 0}, {"MinEndColorR", "MinColorR", 0},
+        {"MaxEndColorG", "MaxColorG", 0}, {"MinEndColorG", "MinColorG", 0},
+        {"MaxEndColorB", "MaxColorB", 0}, {"MinEndColorB", "MinColorB", 0},
+        {"MaxEndBlending", "MaxBlending", 0}, {"MinEndBlending", "MinBlending", 0},
+        {"Blend", nullptr, 0},
+    };
+    KvCSystemeParticule system;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const KvEffectValue *value = KvEffectDescription::Find(c.key);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(KvEffectDescription::IsOptional(*value));
+        EXPECT_EQ(value->Written, KvPartValueKind::Integer);
+        EXPECT_EQ(value->ReadAs, KvPartValueKind::Integer);
+        if (c.standIn) {
+            ASSERT_NE(value->StandIn, nullptr);
+            EXPECT_STREQ(value->StandIn, c.standIn);
+        } else {
+            EXPECT_EQ(value->StandIn, nullptr);
+            EXPECT_EQ(value->Fixed, c.fixed);
+        }
+        // A new system holds every such value at its stand-in's.
+        EXPECT_EQ(value->Get(system), KvEffectDescription::StandInValue(*value, system));
+    }
 }

@@ -178,7 +178,7 @@ TEST(KvParticuleFile, FortyEightLinesWithOneKeyEachInWriterOrder)
     // stand-ins, as they do in the start values.
     std::vector<std::string> keys;
     for (const KvEffectValue &value : KvEffectDescription::Values) {
-        if (value.StandIn == nullptr)
+        if (!KvEffectDescription::IsOptional(value))
             keys.push_back(value.Key);
     }
     keys.emplace_back(Korvane::KvPartTextureKey);
@@ -347,4 +347,49 @@ TEST(KvParticuleFile, AWriteThatFailsHalfwayKeepsTheOldFile)
     EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
     EXPECT_EQ(ReadFile(path), "the effect saved last week");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"kept.part"});
+}
+
+TEST(KvParticuleFile, EndColoursAndBlendRoundTripAndBadValuesReadAsIntegers)
+{
+    KvCSystemeParticule system;
+    ApplyEditorStartValues(system);
+    const std::string untouched = FormatParticuleSystem(system);
+    system.SetMaxEndColorR(12);
+    system.SetMinEndColorR(3);
+    system.SetMaxEndColorG(200);
+    system.SetMinEndColorG(100);
+    system.SetMaxEndColorB(0);
+    system.SetMaxEndBlending(40);
+    system.SetMinEndBlending(0);
+    system.SetBlend(KvCSystemeParticule::BlendAlpha);
+    const std::string text = FormatParticuleSystem(system);
+    // Older readers find their keys by their markers and skip these.
+    EXPECT_EQ(text.rfind(untouched.substr(0, untouched.find("<Texture>")), 0), 0u);
+    EXPECT_NE(text.find("<MaxEndColorR>12<#MaxEndColorR>\n"), std::string::npos);
+    EXPECT_NE(text.find("<Blend>1<#Blend>\n"), std::string::npos);
+    // MinEndColorB equals MinColorB: left out.
+    EXPECT_EQ(text.find("<MinEndColorB>"), std::string::npos);
+    KvCSystemeParticule read;
+    ApplyParticuleSystem(ParseParticuleSystem(text), read);
+    read.SetTextureName(system.GetTextureName());
+    EXPECT_EQ(FormatParticuleSystem(read), text);
+    EXPECT_EQ(read.GetMaxEndColorR(), 12);
+    EXPECT_EQ(read.GetMinEndColorB(), read.GetMinColorB());
+    EXPECT_EQ(read.GetBlend(), 1);
+
+    // The integer conversion of the other keys: the leading number, 0 for none,
+    // out-of-range numbers kept as they are.
+    const struct {
+        const char *value;
+        int expected;
+    } cases[] = {{"abc", 0}, {"300", 300}, {"-4", -4}, {"17.9", 17}, {" 8x", 8}};
+    for (const auto &c : cases) {
+        std::string odd = untouched;
+        const std::string line = "<MaxEndBlending>" + std::string(c.value) + "<#MaxEndBlending>\n"
+                                 "<Blend>" + c.value + "<#Blend>\n";
+        odd.insert(odd.find("<Texture>"), line);
+        const KvParticuleFileValues parsed = ParseParticuleSystem(odd);
+        EXPECT_EQ(parsed.MaxEndBlending, c.expected) << c.value;
+        EXPECT_EQ(parsed.Blend, c.expected) << c.value;
+    }
 }

@@ -48,6 +48,9 @@ GlState CaptureGlState()
     s.arrays[1] = glIsEnabled(GL_COLOR_ARRAY);
     s.arrays[2] = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
     glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    s.depthWrites = depthWrites;
     return s;
 }
 
@@ -69,6 +72,7 @@ std::string GlState::Diff(const GlState &o) const
     field("texture", textureBinding, o.textureBinding);
     field("line width", lineWidth, o.lineWidth);
     field("point size", pointSize, o.pointSize);
+    field("depth writes", int(depthWrites), int(o.depthWrites));
     for (int i = 0; i < 4; ++i) {
         field("colour", colour[i], o.colour[i]);
         field("tex coord", texCoord[i], o.texCoord[i]);

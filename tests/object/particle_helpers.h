@@ -39,6 +39,7 @@ struct GlState {
     int modelviewDepth = 0, attribDepth = 0, clientAttribDepth = 0;
     std::array<unsigned char, 3> arrays{};  // vertex, colour, texture coordinate arrays
     int matrixMode = 0;
+    unsigned char depthWrites = 0;  // the depth mask
 
     bool operator==(const GlState &other) const = default;
     // One line per field that differs from other, for test messages.

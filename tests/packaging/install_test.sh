@@ -71,6 +71,7 @@ for program in $programs; do
     fi
 done
 for file in share/korvane/Data/Textures/glow.bmp share/korvane/Data/Textures/twirl.bmp \
+    share/korvane/Data/Textures/flame.png \
     share/korvane/Data/ParticuleSystem/fire.part share/korvane/Data/ParticuleSystem/snow.part \
     share/applications/io.github.korvane.Pyrelab.desktop \
     share/applications/io.github.korvane.KorvaneLauncher.desktop \
@@ -117,7 +118,7 @@ render() {  # render NAME ARGS...: a picture from the unrelated folder
 for name in installed copy explicit; do
     [ -s "$elsewhere/$name.err" ] && fail "pyrelab-render ($name) complains: $(cat "$elsewhere/$name.err")"
 done
-grep -q "warning: .*glow" "$elsewhere/untextured.err" ||
+grep -q "warning: .*flame" "$elsewhere/untextured.err" ||
     fail "no warning for the missing texture: $(cat "$elsewhere/untextured.err")"
 cmp -s "$elsewhere/copy.png" "$elsewhere/explicit.png" ||
     fail "the installed data folder was not found: the picture differs from the one with --data"

@@ -3,6 +3,8 @@
 // window that works without its preview.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -45,7 +47,11 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     QVERIFY(dlg.Preview() == nullptr);
     QWidget *pFrame = dlg.findChild<QWidget *>(QStringLiteral("103"));
     QVERIFY(pFrame);
-    QCOMPARE(pFrame->geometry(), dlg.MapDialogRect(QRect(7, 7, 365, 326)));
+    // Less the column's scroll bar: the rows are taller than the window.
+    const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
+    QRect expected = dlg.MapDialogRect(QRect(7, 7, 365, 326));
+    expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0));
+    QCOMPARE(pFrame->geometry(), expected);
 
     // The rows still work, and the timer goes on without drawing.
     CSpinArrows *pSpin = dlg.Spin(1011);

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +34,7 @@
 #include "pyrelabdlg.h"
 #include "pyrelabrows.h"
 #include "recordingdlg.h"
+#include "pyrelabsamples.h"
 
 namespace {
 
@@ -207,24 +210,34 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         {1, QRect(281, 355, 88, 14)},    {1043, QRect(345, 442, 45, 14)},
         {1050, QRect(345, 394, 44, 41)},
     };
+    // The column of rows is taller than the designed window: its scroll bar
+    // takes its width from the preview.
+    const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
+    const int nBar = pBar->isVisible() ? pBar->width() : 0;
     for (const auto &[nId, units] : fixed) {
         QWidget *pControl = Control(dlg, nId);
         QVERIFY(pControl);
-        QCOMPARE(GeometryIn(dlg, *pControl), dlg.MapDialogRect(units));
+        QRect expected = dlg.MapDialogRect(units);
+        if (nId == 103)
+            expected.setWidth(expected.width() - nBar);
+        QCOMPARE(GeometryIn(dlg, *pControl), expected);
     }
     // The lists keep their corner and width; their height is one line.
     for (const auto &[nId, units] : {qMakePair(1013, QRect(243, 385, 88, 31)),
                                      qMakePair(1051, QRect(442, 17, 52, 30))}) {
         QWidget *pList = Control(dlg, nId);
-        QCOMPARE(GeometryIn(dlg, *pList).topLeft(), dlg.MapDialogRect(units).topLeft());
+        const QPoint shift(FindPyrelabGroup(FindPyrelabList(nId)->pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
+        QCOMPARE(GeometryIn(dlg, *pList).topLeft(), dlg.MapDialogRect(units).topLeft() + shift);
         QVERIFY(pList->width() >= dlg.MapDialogRect(units).width());
         QVERIFY(dlg.rect().contains(GeometryIn(dlg, *pList)));
     }
     for (const CPyrelabRow &row : PyrelabRows) {
+        // The column moves left by its scroll bar.
+        const QPoint shift(FindPyrelabGroup(row.pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
         QCOMPARE(GeometryIn(dlg, *dlg.Edit(row.nEditId)),
-                 dlg.MapDialogRect(QRect(row.nEditX, row.nEditY, row.nEditW, 14)));
+                 dlg.MapDialogRect(QRect(row.nEditX, row.nEditY, row.nEditW, 14)).translated(shift));
         QCOMPARE(GeometryIn(dlg, *dlg.Spin(row.nSpinId)),
-                 dlg.MapDialogRect(QRect(row.nSpinX, row.nSpinY, 11, 14)));
+                 dlg.MapDialogRect(QRect(row.nSpinX, row.nSpinY, 11, 14)).translated(shift));
         QCOMPARE(Control(dlg, row.nSpinId), static_cast<QWidget *>(dlg.Spin(row.nSpinId)));
         // The boxes take typed values.
         QVERIFY(dlg.Edit(row.nEditId)->isEnabled());
@@ -233,7 +246,7 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         QVERIFY(pLabel);
         QCOMPARE(pLabel->text(), QString::fromLatin1(row.pszLabel));
         QCOMPARE(GeometryIn(dlg, *pLabel).topLeft(),
-                 dlg.MapDialogRect(QRect(row.nLabelX, row.nLabelY, 1, 14)).topLeft());
+                 dlg.MapDialogRect(QRect(row.nLabelX, row.nLabelY, 1, 14)).topLeft() + shift);
         QVERIFY2(pLabel->geometry().right() < dlg.Edit(row.nEditId)->x(), row.pszName);
     }
 }
@@ -546,8 +559,8 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
 void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *pszName : {"fire.part", "smoke.part", "snow.part", "fountain.part", "spiral.part"})
-        QTest::newRow(pszName) << QString::fromLatin1(pszName);
+    for (const CPyrelabSample &sample : PyrelabSamples())
+        QTest::newRow(sample.pszFile) << QString::fromLatin1(sample.pszFile);
 }
 
 void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
@@ -565,7 +578,8 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
 
     KvCSystemeParticule expected;
     std::string error;
-    QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error));
+    KvParticuleFileValues values;
+    QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error, &values));
     for (const CPyrelabRow &row : PyrelabRows) {
         const double value = row.GetFrom(expected);
         QCOMPARE(row.GetFrom(dlg.System()), value);
@@ -575,9 +589,9 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     auto *pEmitter = Control<QComboBox>(dlg, 1013);
     QCOMPARE(pEmitter->currentData().toInt(), expected.GetTypeEmmeteur());
     QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Textured billboard"));
-    QCOMPARE(dlg.System().GetTextureName(), std::string("glow.bmp"));
+    QCOMPARE(dlg.System().GetTextureName(), values.Texture);
     // The file's texture is found beside its folder and shown.
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("glow.bmp"));
+    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QString::fromStdString(values.Texture));
     QVERIFY(!Control<QLabel>(dlg, 1050)->pixmap().isNull());
     QVERIFY(!dlg.IsModified());
     QVERIFY(dlg.windowTitle().contains(file));
@@ -690,8 +704,8 @@ void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
     QVERIFY(dlg.LoadFrom(Sample("snow.part")));
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
-    QCOMPARE(dlg.System().GetTextureName(), std::string("glow.bmp"));
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("glow.bmp"));
+    QCOMPARE(dlg.System().GetTextureName(), std::string("snowflake.png"));
+    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("snowflake.png"));
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
     QVERIFY(!dlg.IsModified());
@@ -1238,7 +1252,8 @@ void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
 
     const QStringList expected = {
         "Pyrelab|The texture \"" + Path(sShown + ".bmp") + "\" could not be read:\n" +
-            "cannot read the bitmap " + Path(sShown + ".bmp"),
+            "cannot read the bitmap " + Path(sShown + ".bmp") + " (Error reading height from " +
+            Path(sShown + ".bmp") + ".)",
         "Pyrelab|The effect \"" + Path(sShown + ".part") + "\" could not be loaded:\n" +
             Path(sShown + ".part") + " is not a particle-system file: it has no EmissionRate value",
         "Pyrelab|The effect names its texture \"" + sShown + "ok.bmp\", which is not in " +

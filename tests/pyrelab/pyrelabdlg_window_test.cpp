@@ -231,12 +231,16 @@ void PyrelabWindowTest::aLargerWindowGivesThePreviewTheRoom()
     const int nColumn = pColumn->width();
     const QRect quit = GeometryIn(dlg, *pQuit);
 
-    dlg.resize(dlg.size() + QSize(200, 150));
-    QTRY_COMPARE(pPreview->size(), preview + QSize(200, 150));
-    QCOMPARE(pColumn->width(), nColumn);
+    // Tall enough for the whole column: its scroll bar goes and the preview
+    // takes that room too.
+    const int nBar = pColumn->verticalScrollBar()->isVisible() ? pColumn->verticalScrollBar()->width() : 0;
+    const QSize grown(200, pColumn->widget()->height() - pColumn->viewport()->height() + 40);
+    dlg.resize(dlg.size() + grown);
+    QTRY_COMPARE(pPreview->size(), preview + grown + QSize(nBar, 0));
+    QCOMPARE(pColumn->width(), nColumn - nBar);
     QCOMPARE(pColumn->verticalScrollBar()->maximum(), 0);  // the whole column, no scrolling
     // The strip under the preview keeps its size and moves down with the bottom.
-    QCOMPARE(GeometryIn(dlg, *pQuit), quit.translated(0, 150));
+    QCOMPARE(GeometryIn(dlg, *pQuit), quit.translated(0, grown.height()));
     QVERIFY(pQuit->isDefault());
 
     // At its smallest the window still holds every control.

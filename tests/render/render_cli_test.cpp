@@ -5,6 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstring>
+
+#include <png.h>
 
 #include "imagefixtures.h"
 #include "object/kvcsystemeparticule.h"
@@ -39,6 +43,7 @@ protected:
     }
 
     bool Exists(const std::string &name) { return std::filesystem::exists(m_dir / name); }
+    std::string Path(const std::string &name) const { return m_dir / name; }
 
     KvTest::ScratchDir m_dir;
 };
@@ -64,9 +69,11 @@ TEST_F(PyrelabRender, WritesAPictureOfTheGivenSize)
     const RgbImage image = Picture("frame.png");
     EXPECT_EQ(image.width, 48);
     EXPECT_EQ(image.height, 32);
-    // The grey floor fills the middle of the frame.
-    const size_t middle = (16 * 48 + 24) * 3;
+    // The grey floor fills the middle of the frame, beside the effect's
+    // column (which adds to it: sprites write no depth).
+    const size_t middle = (16 * 48 + 12) * 3;
     EXPECT_NEAR(image.rgb[middle + 0], 51, 40);
+    EXPECT_GT(image.rgb[(16 * 48 + 24) * 3], 51 + 40);
 }
 
 TEST_F(PyrelabRender, SameSeedSamePictureOtherSeedOtherPicture)
@@ -471,3 +478,129 @@ TEST_F(PyrelabRender, NamesFromFilesReachTheTerminalEscaped)
 }
 
 }  // namespace
+
+namespace {
+
+// The RGBA bytes of a PNG as written, alpha not composited.
+std::vector<unsigned char> RawRgba(const std::string &path, int &width, int &height)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgba;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return rgba;
+    png.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr))
+        rgba.clear();
+    png_image_free(&png);
+    return rgba;
+}
+
+// The PNG's colour type: 2 RGB, 6 RGBA.
+int ColourType(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[26] = {};
+    in.read(header, sizeof header);
+    return header[25];
+}
+
+}  // namespace
+
+TEST_F(PyrelabRender, BackgroundColourAndNoFloor)
+{
+    const std::vector<std::string> common = {"--seed", "1", "--ticks", "20", "--size", "48x32",
+                                             "--data", DataDir};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        return extra;
+    };
+    ASSERT_EQ(Run(with({"--no-floor", "--out", "bare.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--background", "#204080", "--out", "blue.png"})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--no-floor", "--background", "32,64,128", "--out", "blue-bare.png"})).exitCode, 0);
+    const RgbImage bare = Picture("bare.png");
+    const RgbImage blue = Picture("blue.png");
+    const RgbImage blueBare = Picture("blue-bare.png");
+    EXPECT_EQ(ColourType(Path("bare.png")), 2);
+    // Beside the effect's column: the black background where the floor was,
+    // the given colour above the floor and, without it, everywhere.
+    const size_t beside = (16 * 48 + 12) * 3;
+    EXPECT_EQ(bare.rgb[beside] + bare.rgb[beside + 1] + bare.rgb[beside + 2], 0);
+    EXPECT_NEAR(blue.rgb[beside], 51, 2);
+    const size_t corner = 0;
+    EXPECT_EQ(blue.rgb[corner], 0x20);
+    EXPECT_EQ(blue.rgb[corner + 1], 0x40);
+    EXPECT_EQ(blue.rgb[corner + 2], 0x80);
+    EXPECT_EQ(blueBare.rgb[beside], 32);
+    EXPECT_EQ(blueBare.rgb[beside + 1], 64);
+    EXPECT_EQ(blueBare.rgb[beside + 2], 128);
+    // The effect itself adds to the background.
+    const size_t column = (16 * 48 + 24) * 3;
+    EXPECT_GT(bare.rgb[column], 40);
+}
+
+TEST_F(PyrelabRender, TransparentSheetsLookAsThePreviewOverBlack)
+{
+    // The start values' additive fountain and the same effect alpha-blended,
+    // as sheets: composited over black with normal blending, each is the
+    // picture drawn over black; additive light has alpha from its
+    // brightness, alpha-blended sprites from what they cover.
+    KvCSystemeParticule smoke;
+    ApplyEditorStartValues(smoke);
+    smoke.SetParticuleType(3);
+    smoke.SetTextureName("glow");
+    smoke.SetMinBlending(120);
+    smoke.SetMaxBlending(120);
+    smoke.SetBlend(KvCSystemeParticule::BlendAlpha);
+    ASSERT_TRUE(WriteParticuleSystem(smoke, Path("smoke.part")));
+    for (const std::string effect : {"", "smoke.part"}) {
+        SCOPED_TRACE(effect.empty() ? "start values" : effect);
+        std::vector<std::string> common = {"--seed", "3", "--ticks", "25", "--size", "40x40",
+                                           "--sheet", "2x1", "--every", "3", "--data", DataDir,
+                                           "--no-floor"};
+        if (!effect.empty())
+            common.push_back(Path(effect));
+        auto with = [&](std::vector<std::string> extra) {
+            extra.insert(extra.end(), common.begin(), common.end());
+            return extra;
+        };
+        const ProgramRun opaque = Run(with({"--out", "black.png"}));
+        ASSERT_EQ(opaque.exitCode, 0) << opaque.err;
+        const ProgramRun clear = Run(with({"--background", "transparent", "--out", "clear.png"}));
+        ASSERT_EQ(clear.exitCode, 0) << clear.err;
+        EXPECT_EQ(ColourType(Path("clear.png")), 6);
+        const RgbImage black = Picture("black.png");
+        int width = 0;
+        int height = 0;
+        const std::vector<unsigned char> rgba = RawRgba(Path("clear.png"), width, height);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(80 * 40 * 4));
+        ASSERT_EQ(black.rgb.size(), static_cast<std::size_t>(80 * 40 * 3));
+        // Normal blending over black: colour times alpha.
+        int lit = 0;
+        int largest = 0;
+        for (std::size_t p = 0; p < black.rgb.size() / 3; ++p) {
+            for (int k = 0; k < 3; ++k) {
+                const int over = (rgba[p * 4 + k] * rgba[p * 4 + 3] + 127) / 255;
+                lit += black.rgb[p * 3 + k] > 0;
+                largest = std::max(largest, std::abs(black.rgb[p * 3 + k] - over));
+            }
+        }
+        EXPECT_GT(lit, 30);
+        EXPECT_LE(largest, 1);
+        int seeThrough = 0;  // pixels of the effect neither empty nor opaque
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            const int alpha = rgba[i + 3];
+            seeThrough += alpha > 0 && alpha < 255;
+            // Alpha is at least the brightest channel over black.
+            const int brightest = std::max({black.rgb[i / 4 * 3], black.rgb[i / 4 * 3 + 1], black.rgb[i / 4 * 3 + 2]});
+            ASSERT_GE(alpha + 1, brightest) << "pixel " << i / 4;
+        }
+        EXPECT_GT(seeThrough, 10);
+        // The corners hold nothing: fully transparent.
+        EXPECT_EQ(rgba[3], 0);
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "pngwriter.h"
@@ -66,6 +67,34 @@ TEST_P(RenderGolden, MatchesWithinOneLevel)
     EXPECT_GT(lit, 10u);
 }
 
+// Each shipped sample as the gallery shows it (scripts/make-gallery.py): the
+// same seed, ticks and camera, in a smaller frame. golden/sample-NAME.png is
+// Data/ParticuleSystem/NAME.part.
+GoldenCase Sample(const char *golden)
+{
+    const std::string effect = std::string(golden).substr(std::strlen("sample-"));
+    return GoldenCase{golden,
+                      {std::string(KORVANE_SOURCE_DIR) + "/Data/ParticuleSystem/" + effect + ".part",
+                       "--seed", "1", "--ticks", "200", "--size", "96x96", "--distance", "-8",
+                       "--rot-x", "10", "--rot-y", "0"}};
+}
+
+std::string GoldenTestName(const ::testing::TestParamInfo<GoldenCase> &info)
+{
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, RenderGolden,
+    ::testing::Values(Sample("sample-fire"), Sample("sample-smoke"), Sample("sample-snow"),
+                      Sample("sample-fountain"), Sample("sample-spiral"), Sample("sample-sparkles"),
+                      Sample("sample-rain"), Sample("sample-portal")),
+    GoldenTestName);
+
 INSTANTIATE_TEST_SUITE_P(
     Effects, RenderGolden,
     ::testing::Values(
@@ -77,12 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string(KORVANE_SOURCE_DIR) + "/tests/render/golden/fountain.part",
                     "--seed", "11", "--ticks", "40", "--size", "64x64", "--distance", "-17",
                     "--rot-x", "12"}}),
-    [](const ::testing::TestParamInfo<GoldenCase> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (ch == '-')
-                ch = '_';
-        return name;
-    });
+    GoldenTestName);
 
 }  // namespace

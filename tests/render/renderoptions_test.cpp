@@ -57,6 +57,31 @@ TEST(ParseRenderOptions, GoodLines)
              EXPECT_EQ(o.width, 640);
              EXPECT_EQ(o.height, 480);
          }},
+        {{"--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_TRUE(o.floor);
+             EXPECT_FALSE(o.transparent);
+             EXPECT_EQ(o.background[0] + o.background[1] + o.background[2], 0);
+         }},
+        {{"--no-floor", "--background", "transparent", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_FALSE(o.floor);
+             EXPECT_TRUE(o.transparent);
+         }},
+        {{"--background=#FF8000", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_FALSE(o.transparent);
+             EXPECT_EQ(o.background[0], 255);
+             EXPECT_EQ(o.background[1], 128);
+             EXPECT_EQ(o.background[2], 0);
+         }},
+        {{"--background", "transparent", "--background", "10,20,255", "--out", "f.png"},
+         [](const RenderOptions &o) {
+             EXPECT_FALSE(o.transparent);  // the last one given
+             EXPECT_EQ(o.background[0], 10);
+             EXPECT_EQ(o.background[1], 20);
+             EXPECT_EQ(o.background[2], 255);
+         }},
         {{"--size", "1X4096", "--out", "f.png"},
          [](const RenderOptions &o) {
              EXPECT_EQ(o.width, 1);
@@ -139,6 +164,16 @@ TEST(ParseRenderOptions, BadLinesSayWhatIsWrong)
         {{"-x", "--out", "f.png"}, "unknown option -x"},
         {{"a.part", "b.part", "--out", "f.png"}, "more than one effect file"},
         {{"--ticks", "0", "--out", "f.png"}, "--ticks wants a whole number"},
+        {{"--no-floor=1", "--out", "f.png"}, "--no-floor takes no value"},
+        {{"--background", "--out", "f.png"}, "--background wants transparent, #rrggbb or r,g,b"},
+        {{"--background", "#12345", "--out", "f.png"}, "not \"#12345\""},
+        {{"--background", "#12345g", "--out", "f.png"}, "--background wants"},
+        {{"--background", "256,0,0", "--out", "f.png"}, "--background wants"},
+        {{"--background", "1,2", "--out", "f.png"}, "--background wants"},
+        {{"--background", "1,2,3,", "--out", "f.png"}, "--background wants"},
+        {{"--background", "-1,2,3", "--out", "f.png"}, "--background wants"},
+        {{"--background", "Transparent", "--out", "f.png"}, "--background wants"},
+        {{"--background"}, "--background needs a value"},
         {{"--ticks", "-3", "--out", "f.png"}, "--ticks wants a whole number"},
         {{"--ticks", "+3", "--out", "f.png"}, "--ticks wants a whole number"},
         {{"--ticks", "12abc", "--out", "f.png"}, "not \"12abc\""},
@@ -200,7 +235,8 @@ TEST(RenderHelpText, ReadsLikeAManualPage)
     for (const char *part : {"\nOptions:\n", "\nExit status:\n", "\nEnvironment:\n",
                              "\nExamples:\n", "KORVANE_DATA", "--ticks", "--size", "--out",
                              "--sheet", "--every", "--seed", "--distance", "--rot-x", "--rot-y",
-                             "--grid", "--bench", "--data", "--max-memory", "--help", "--version"})
+                             "--grid", "--bench", "--data", "--max-memory", "--help", "--version",
+                             "--no-floor", "--background", "transparent"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     // Fits an 80-column terminal.
     size_t start = 0;

@@ -408,6 +408,9 @@ TEST_F(CGlViewTest, LoadTextureReadsEachKindByItsExtension)
     KvTest::CoutCapture quiet;
     EXPECT_FALSE(view.LoadTexture(m_scratch / "g.tga"));
     EXPECT_NE(view.LastError().find("g.tga"), std::string::npos) << view.LastError();
+    KvTest::WriteFile(m_scratch / "i.png", KvTest::MakeBmp(picture));
+    EXPECT_FALSE(view.LoadTexture(m_scratch / "i.png"));
+    EXPECT_NE(view.LastError().find("i.png"), std::string::npos) << view.LastError();
 }
 
 TEST_F(CGlViewTest, LoadTextureKeepsRowsWhoseLengthIsNoMultipleOfFour)
@@ -453,6 +456,11 @@ TEST_F(CGlViewTest, FailedLoadTextureKeepsTheEarlierTexture)
         EXPECT_EQ(view.m_System.TextureId, static_cast<int>(texture));
         EXPECT_TRUE(glIsTexture(texture));
         EXPECT_NE(view.LastError().find(bad), std::string::npos) << view.LastError();
+        if (bad != m_scratch / "missing.bmp") {
+            // The loader's reason, in brackets after the name.
+            EXPECT_EQ(view.LastError().back(), ')') << view.LastError();
+            EXPECT_GT(view.LastError().size(), view.LastError().find(bad) + bad.size() + 3);
+        }
         glBindTexture(GL_TEXTURE_2D, texture);
         EXPECT_EQ(BoundTextureRgb(), picture.Rgb(true));
     }

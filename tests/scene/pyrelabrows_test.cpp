@@ -297,7 +297,7 @@ TEST(PyrelabRows, EachRowAndListLiesInsideItsGroup)
         EXPECT_EQ(FindPyrelabRow(list.nId), nullptr);
         ASSERT_NE(KvEffectDescription::Find(list.pszKey), nullptr) << list.pszKey;
         for (const CPyrelabChoice &choice : list.choices)
-            EXPECT_GT(choice.nValue, 0) << choice.pszText;
+            EXPECT_NE(choice.nValue, PyrelabListKeptOnReset) << choice.pszText;
     }
     // A panel's framing group holds the panel's other groups.
     for (const CPyrelabGroup &frame : PyrelabGroups) {
@@ -351,4 +351,39 @@ TEST(PyrelabRows, TenthsAreTheFloatsTheParametersHold)
     EXPECT_EQ(PyrelabRowValue(size, 3), static_cast<double>(0.3f));
     EXPECT_EQ(PyrelabRowValue(Row(1100), -50), -5.0);
     EXPECT_EQ(PyrelabRowValue(Row(1011), 11), 11.0);
+}
+
+TEST(PyrelabRows, EndRowsFollowTheBirthRowsUntilSetOnTheirOwn)
+{
+    KvCSystemeParticule system;
+    ApplyEditorStartValues(system);
+    const std::string start = FormatParticuleSystem(system);
+    EXPECT_EQ(start.find("End"), std::string::npos);
+    EXPECT_EQ(start.find("<Blend>"), std::string::npos);
+    auto row = [](const char *key) -> const CPyrelabRow & {
+        for (const CPyrelabRow &r : PyrelabRows) {
+            if (std::string(r.pszKey) == key)
+                return r;
+        }
+        ADD_FAILURE() << "no row edits " << key;
+        return PyrelabRows.front();
+    };
+    // Every end value has its row, starting where its birth row starts.
+    for (const char *key : {"MaxEndColorR", "MinEndColorR", "MaxEndColorG", "MinEndColorG",
+                            "MaxEndColorB", "MinEndColorB", "MaxEndBlending", "MinEndBlending"}) {
+        const CPyrelabRow &end = row(key);
+        EXPECT_EQ(end.nStartPos, row(end.EffectValue().StandIn).nStartPos) << key;
+    }
+    row("MaxColorR").SetIn(system, 100);
+    EXPECT_EQ(system.GetMaxEndColorR(), 100);
+    row("MinEndBlending").SetIn(system, 5);
+    row("MinBlending").SetIn(system, 90);
+    EXPECT_EQ(system.GetMinEndBlending(), 5);
+    const std::string text = FormatParticuleSystem(system);
+    EXPECT_EQ(text.find("<MaxEndColorR>"), std::string::npos);
+    EXPECT_NE(text.find("<MinEndBlending>5<#MinEndBlending>"), std::string::npos);
+    // The blend list: additive first, the numbers of the Blend value.
+    ASSERT_EQ(PyrelabBlendChoices.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(PyrelabBlendChoices[static_cast<std::size_t>(i)].nValue, i);
 }

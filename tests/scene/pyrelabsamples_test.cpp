@@ -2,9 +2,11 @@
 // what is committed under Data/.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -49,24 +51,55 @@ TEST_P(PyrelabSamplesTest, CommittedFileIsWhatTheRecipeMakesAndReadsBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PyrelabSamplesTest, ::testing::Range<std::size_t>(0, 5));
+INSTANTIATE_TEST_SUITE_P(All, PyrelabSamplesTest,
+                         ::testing::Range<std::size_t>(0, PyrelabSamples().size()));
 
-TEST(PyrelabSamples, CoverTheFiveEffectsWithTheGlowTexture)
+TEST(PyrelabSamples, AreTheShippedEffectsEachWithAShippedTexture)
 {
     std::set<std::string> files;
     for (const CPyrelabSample &sample : PyrelabSamples()) {
-        files.insert(sample.pszFile);
-        EXPECT_STREQ(sample.pszTexture, PyrelabGlowTextureName);
+        EXPECT_TRUE(files.insert(sample.pszFile).second) << sample.pszFile << " twice";
+        // Named as the engine finds it: the file itself is in Data/Textures.
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(KORVANE_SOURCE_DIR "/Data/Textures/") +
+                                                     sample.pszTexture))
+            << sample.pszFile << ": " << sample.pszTexture;
     }
     EXPECT_EQ(files, (std::set<std::string>{"fire.part", "smoke.part", "snow.part", "fountain.part",
-                                            "spiral.part"}));
+                                            "spiral.part", "sparkles.part", "rain.part",
+                                            "portal.part"}));
+    // Every shipped effect has its recipe: none is left over from an older set.
+    std::set<std::string> shipped;
+    for (const auto &entry :
+         std::filesystem::directory_iterator(KORVANE_SOURCE_DIR "/Data/ParticuleSystem"))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(shipped, files);
+    // The glow the first samples used stays shipped, for effects that name it.
     EXPECT_EQ(ReadFile(KORVANE_SOURCE_DIR "/Data/Textures/glow.bmp"), PyrelabGlowBitmap());
+}
+
+TEST(PyrelabSamples, FormatGuideAnnotatesTheFireSampleAsShipped)
+{
+    // docs/part-format.md walks through fire.part line by line; each line
+    // there, its note cut off, is the shipped file's line.
+    const std::string guide = ReadFile(KORVANE_SOURCE_DIR "/docs/part-format.md");
+    const std::size_t intro = guide.find("`Data/ParticuleSystem/fire.part`, the fire sample");
+    ASSERT_NE(intro, std::string::npos);
+    const std::size_t open = guide.find("```\n", intro);
+    ASSERT_NE(open, std::string::npos);
+    const std::size_t close = guide.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    std::istringstream annotated(guide.substr(open + 4, close - open - 4));
+    std::string shown;
+    for (std::string line; std::getline(annotated, line);)
+        shown += line.substr(0, line.find(' ')) + "\n";
+    EXPECT_EQ(shown, ReadFile(KORVANE_SOURCE_DIR "/Data/ParticuleSystem/fire.part"));
 }
 
 TEST(PyrelabSamples, RefuseUnknownRowsAndPositionsOutOfRange)
 {
     KvCSystemeParticule system;
-    CPyrelabSample bad{"bad.part", "", 1, 3, "glow.bmp", {{"No such row", 1}}};
+    CPyrelabSample bad{"bad.part", "", 1, 3, "glow.bmp", KvCSystemeParticule::BlendAdditive,
+                       {{"No such row", 1}}};
     EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);
     bad.Positions = {{"Max S", 101}};
     EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);

@@ -1,0 +1,204 @@
+// Texture outlines: an eight-direction bounding octagon of the texels that
+// show, clipped to the texture square.
+#include "object/kvtextureoutline.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+// The eight directions the octagon's edges face, as (du, dv) of unit-free
+// lengths: across, diagonal, up, ... counter-clockwise.
+constexpr float Directions[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+std::unordered_map<GLuint, KvTextureOutline> &Outlines()
+{
+    static std::unordered_map<GLuint, KvTextureOutline> outlines;
+    return outlines;
+}
+
+// Clips a convex polygon by the half-plane a*u + b*v <= c.
+std::vector<std::array<double, 2>> Clip(const std::vector<std::array<double, 2>> &in, double a, double b, double c)
+{
+    std::vector<std::array<double, 2>> out;
+    const std::size_t n = in.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto &p = in[i];
+        const auto &q = in[(i + 1) % n];
+        const double dp = a * p[0] + b * p[1] - c;
+        const double dq = a * q[0] + b * q[1] - c;
+        if (dp <= 0)
+            out.push_back(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const double t = dp / (dp - dq);
+            out.push_back({p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+        }
+    }
+    return out;
+}
+
+// Gathers the extent of showing texels along the eight directions.
+class Extent {
+public:
+    Extent() { std::fill(std::begin(m_most), std::end(m_most), -std::numeric_limits<double>::infinity()); }
+
+    // A rectangle of texture space that a showing texel reaches.
+    void Add(double u0, double v0, double u1, double v1)
+    {
+        // Only the part inside the square is drawn.
+        u0 = std::max(u0, 0.0);
+        v0 = std::max(v0, 0.0);
+        u1 = std::min(u1, 1.0);
+        v1 = std::min(v1, 1.0);
+        if (u0 >= u1 || v0 >= v1)
+            return;
+        m_any = true;
+        const double corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        for (int d = 0; d < 8; ++d)
+            for (const auto &c : corners)
+                m_most[d] = std::max(m_most[d], Directions[d][0] * c[0] + Directions[d][1] * c[1]);
+    }
+
+    KvTextureOutline Outline() const
+    {
+        KvTextureOutline outline;
+        if (!m_any)
+            return outline;
+        std::vector<std::array<double, 2>> polygon = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int d = 0; d < 8 && !polygon.empty(); ++d)
+            polygon = Clip(polygon, Directions[d][0], Directions[d][1], m_most[d]);
+        // Corners closer than a millionth are one corner.
+        std::vector<std::array<double, 2>> corners;
+        for (const auto &p : polygon) {
+            if (corners.empty() || std::hypot(p[0] - corners.back()[0], p[1] - corners.back()[1]) > 1e-6)
+                corners.push_back(p);
+        }
+        while (corners.size() > 1 &&
+               std::hypot(corners.front()[0] - corners.back()[0], corners.front()[1] - corners.back()[1]) <= 1e-6)
+            corners.pop_back();
+        if (corners.size() < 3 || corners.size() > 8)
+            return outline;
+        outline.Count = corners.size();
+        double area = 0;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const auto &p = corners[i];
+            const auto &q = corners[(i + 1) % corners.size()];
+            area += p[0] * q[1] - q[0] * p[1];
+        }
+        outline.Area = static_cast<float>(area / 2);
+        // Rounded to float: a corner moves by far less than the texel of
+        // margin around each showing texel, in which its weight is near 0.
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            for (int k = 0; k < 2; ++k)
+                outline.Uv[i][k] = std::clamp(static_cast<float>(corners[i][k]), 0.0f, 1.0f);
+        return outline;
+    }
+
+private:
+    double m_most[8];
+    bool m_any = false;
+};
+
+// Adds the showing texels of one image (one mipmap level).
+void AddLevel(Extent &extent, const unsigned char *rgba, int width, int height, bool wraps)
+{
+    const double du = 1.0 / width;
+    const double dv = 1.0 / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char *t = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+            if ((t[0] == 0 && t[1] == 0 && t[2] == 0) || t[3] == 0)
+                continue;
+            // Linear filtering blends a texel into every sample less than a
+            // texel from its centre: one texel further on each side.
+            const double u0 = (x - 1) * du;
+            const double v0 = (y - 1) * dv;
+            const double u1 = (x + 2) * du;
+            const double v1 = (y + 2) * dv;
+            for (int wu = -1; wu <= 1; ++wu) {
+                for (int wv = -1; wv <= 1; ++wv) {
+                    if (!wraps && (wu != 0 || wv != 0))
+                        continue;
+                    extent.Add(u0 + wu, v0 + wv, u1 + wu, v1 + wv);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace KvTextureOutlines {
+
+KvTextureOutline FromPixels(const unsigned char *rgba, int width, int height, bool wraps)
+{
+    Extent extent;
+    if (rgba != nullptr && width > 0 && height > 0)
+        AddLevel(extent, rgba, width, height, wraps);
+    return extent.Outline();
+}
+
+const KvTextureOutline &Measure(GLuint texture)
+{
+    glPushAttrib(GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    GLint minFilter = 0;
+    GLint wrapS = 0;
+    GLint wrapT = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    // Clamping blends edge texels with the border colour, which is black
+    // unless someone set another: only repeating reaches across.
+    const bool wraps = wrapS == GL_REPEAT || wrapT == GL_REPEAT;
+    const bool mipmapped = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
+    Extent extent;
+    std::vector<unsigned char> pixels;
+    bool complete = true;
+    for (GLint level = 0;; ++level) {
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0) {
+            complete = level > 0;
+            break;
+        }
+        pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        AddLevel(extent, pixels.data(), width, height, wraps);
+        if (!mipmapped || (width == 1 && height == 1))
+            break;
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    KvTextureOutline outline = extent.Outline();
+    if (!complete) {
+        // Nothing uploaded: the square, as before.
+        outline.Count = 4;
+        outline.Area = 1;
+        const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        std::copy(&square[0][0], &square[0][0] + 8, &outline.Uv[0][0]);
+    }
+    return Outlines()[texture] = outline;
+}
+
+void Forget(GLuint texture) { Outlines().erase(texture); }
+
+const KvTextureOutline *Find(int texture)
+{
+    if (texture < 0)
+        return nullptr;
+    const auto found = Outlines().find(static_cast<GLuint>(texture));
+    return found == Outlines().end() ? nullptr : &found->second;
+}
+
+}  // namespace KvTextureOutlines
