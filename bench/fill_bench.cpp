@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "cglview.h"
 #include "headlessgl.h"
 #include "object/kvcrandom.h"
@@ -41,14 +42,6 @@ namespace {
 constexpr int Width = 730;
 constexpr int Height = 650;
 
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 PFNGLGENQUERIESARBPROC GenQueries;
 PFNGLBEGINQUERYARBPROC BeginQuery;
 PFNGLENDQUERYARBPROC EndQuery;
@@ -59,62 +52,19 @@ public:
     using KvCSystemeParticule::Particles;
 };
 
+using KvBench::LoadAverage;
+using Vertex = KvBench::QuadVertex;
+
 // The heavy effect, warmed up to its 10 000 sprites and paused.
 void MakeHeavyEffect(FillSystem &system, int texture, int blend)
 {
-    KvCRandom::Seed(1);
-    ApplyEditorStartValues(system);
-    system.SetTypeEmmeteur(4);
-    system.SetPoint1X(-2.0f);
-    system.SetPoint1Y(-1.0f);
-    system.SetPoint1Z(-2.0f);
-    system.SetPoint2X(2.0f);
-    system.SetPoint2Y(1.0f);
-    system.SetPoint2Z(2.0f);
-    system.SetMaxVelocityY(0.0f);
-    system.SetMinLifeSpan(1);
-    system.SetMaxLifeSpan(1000);
-    system.SetEmissionRate(100);
-    system.SetMaxParticule(10000);
-    system.SetBlend(blend);
-    system.TextureId = texture;
-    for (int i = 0; i < 2000; ++i)
-        system.Simulate();
-    system.Pause();
+    KvBench::StartHeavyEffect(system, texture, blend);
 }
 
 // The sprites of the effect as quads, drawn with depth writes on.
-struct Vertex {
-    float s, t;
-    unsigned char rgba[4];
-    float x, y, z;
-};
 std::vector<Vertex> PrepareQuads(const FillSystem &system)
 {
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const KvCVec3D right(m[0], m[4], m[8]);
-    const KvCVec3D up(m[1], m[5], m[9]);
-    std::vector<Vertex> quads;
-    for (const KvCParticule &p : system.Particles) {
-        if (!p.IsDrawable())
-            continue;
-        const KvCVec3D t = p.GetTrajectoryPosition();
-        KvCVec3D c[4];
-        p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
-        Vertex v{};
-        p.GetColourBytes(v.rgba);
-        for (int k = 0; k < 4; ++k) {
-            const KvCVec3D at = t + c[k];
-            v.s = KvCParticule::BillboardTexture[k][0];
-            v.t = KvCParticule::BillboardTexture[k][1];
-            v.x = at.x;
-            v.y = at.y;
-            v.z = at.z;
-            quads.push_back(v);
-        }
-    }
-    return quads;
+    return KvBench::BillboardQuads(system.Particles);
 }
 
 void DrawQuadsWritingDepth(const std::vector<Vertex> &quads, int texture)

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "cglview.h"
 #include "headlessgl.h"
 #include "kvexception.h"
@@ -51,13 +52,8 @@ public:
     using KvCSystemeParticule::Particles;
 };
 
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
+using KvBench::LoadAverage;
+using KvBench::QuadVertex;
 
 // The editor's start values, then lives of minLife to maxLife, a limit of
 // `cap` and enough emitted per tick to reach it, run `ticks` ticks.
@@ -334,41 +330,11 @@ void BM_DrawParticleByParticle(benchmark::State &state)
         particleDraws * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// One vertex as the engine's batches give them (GL_T2F_C4UB_V3F).
-struct QuadVertex {
-    float s, t;
-    unsigned char rgba[4];
-    float x, y, z;
-};
-
 // The quads the system draws this frame, made with the particle's own
 // arithmetic, in its order: what the driver alone would be handed.
 std::vector<QuadVertex> PrepareQuads(const BenchSystem &system)
 {
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const KvCVec3D right(m[0], m[4], m[8]);
-    const KvCVec3D up(m[1], m[5], m[9]);
-    std::vector<QuadVertex> quads;
-    for (const KvCParticule &p : system.Particles) {
-        if (!p.IsDrawable())
-            continue;
-        const KvCVec3D t = p.GetTrajectoryPosition();
-        KvCVec3D c[4];
-        p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
-        QuadVertex v;
-        p.GetColourBytes(v.rgba);
-        for (int k = 0; k < 4; ++k) {
-            const KvCVec3D at = t + c[k];
-            v.s = KvCParticule::BillboardTexture[k][0];
-            v.t = KvCParticule::BillboardTexture[k][1];
-            v.x = at.x;
-            v.y = at.y;
-            v.z = at.z;
-            quads.push_back(v);
-        }
-    }
-    return quads;
+    return KvBench::BillboardQuads(system.Particles);
 }
 
 void DrawPreparedQuads(const std::vector<QuadVertex> &quads, int texture)
@@ -402,28 +368,12 @@ void BM_DrawAgainstDriver(benchmark::State &state)
     const bool onScreen = state.range(0) == 1;
     BenchSystem system;
     if (onScreen) {
-        KvCRandom::Seed(1);
-        ApplyEditorStartValues(system);
-        system.SetTypeEmmeteur(4);  // cube
-        system.SetPoint1X(-2.0f);
-        system.SetPoint1Y(-1.0f);
-        system.SetPoint1Z(-2.0f);
-        system.SetPoint2X(2.0f);
-        system.SetPoint2Y(1.0f);
-        system.SetPoint2Z(2.0f);
-        system.SetMaxVelocityY(0.0f);  // no velocity at all
-        system.SetMinLifeSpan(1);
-        system.SetMaxLifeSpan(1000);
-        system.SetEmissionRate(100);
-        system.SetMaxParticule(10000);
         const GLuint glow = LoadGlowTexture();
         if (glow == 0) {
             state.SkipWithError("cannot read Data/Textures/glow.bmp");
             return;
         }
-        system.TextureId = static_cast<int>(glow);
-        for (int i = 0; i < 2000; ++i)
-            system.Simulate();
+        KvBench::StartHeavyEffect(system, static_cast<int>(glow), KvCSystemeParticule::BlendAdditive);
     } else {
         system.TextureId = static_cast<int>(MakeTexture());
         StartAtCap(system, 10000, 1, 1000, 2000);
