@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "korvanelauncherapp.h"
-#include "kvversion.h"
+#include "helpversion.h"
 
 namespace {
 
@@ -46,26 +46,6 @@ Files:
         The screen settings, written to the working folder by Apply.
 )";
 
-// --help and --version answer on the terminal before any window or display
-// is needed; every other argument goes on to Qt unchanged. Returns true when
-// one of them was answered.
-bool AnswerHelpOrVersion(int argc, char *argv[])
-{
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(HelpText, stdout);
-            return true;
-        }
-    }
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("korvane-launcher %s\n%s, %s\n", Korvane::KvVersion, Korvane::KvCopyright,
-                        Korvane::KvLicence);
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -75,7 +55,7 @@ int main(int argc, char *argv[])
     // so, instead of SIGXFSZ ending the launcher without a word. The programs
     // it starts get the signal's usual action back (see StartProgram).
     std::signal(SIGXFSZ, SIG_IGN);
-    if (AnswerHelpOrVersion(argc, argv))
+    if (Korvane::AnswerHelpOrVersion(argc, argv, "korvane-launcher", HelpText))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvaneLauncher"));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "helpversion.h"
 #include "kvversion.h"
 #include "pyrelabapp.h"
 #include "pyrelabcommandline.h"
@@ -81,26 +82,6 @@ Exit status:
     3   there is no display to open its window on
 )";
 
-// --help and --version answer on the terminal before any window or display
-// is needed; every other argument goes on to Qt and the editor unchanged.
-// Returns true when one of them was answered.
-bool AnswerHelpOrVersion(int argc, char *argv[])
-{
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(HelpText, stdout);
-            return true;
-        }
-    }
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("pyrelab %s\n%s, %s\n", Korvane::KvVersion, Korvane::KvCopyright,
-                        Korvane::KvLicence);
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -110,7 +91,7 @@ int main(int argc, char *argv[])
     // reported, instead of SIGXFSZ ending the editor and its unsaved work;
     // Mesa's shader cache alone can go past a small limit.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (AnswerHelpOrVersion(argc, argv))
+    if (Korvane::AnswerHelpOrVersion(argc, argv, "pyrelab", HelpText))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     if (!DisplayAnswers()) {
         std::fprintf(stderr, "pyrelab: no display to open a window on (DISPLAY is %s)\n",
