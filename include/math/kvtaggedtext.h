@@ -9,6 +9,7 @@
 // never changes what a file means.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The value between the first opening marker and the first closing marker
@@ -29,6 +30,13 @@ float ExtractFloat(const std::string &text, const std::string &openMarker,
 // marker may run over a line break. Throws KvCExpFileNotFound when the file
 // cannot be opened and KvCExpFileReadError when it cannot be read whole.
 std::string ReadTaggedText(const std::string &fileName);
+
+// The same for a file that may be no larger than `maxBytes`: a larger one
+// throws KvCExpFileReadError before any of it is read, so a file made huge
+// (a sparse file takes no disk) costs no memory. *fileSize (when given)
+// receives the file's size as soon as it is known, for the caller to say why.
+std::string ReadTaggedText(const std::string &fileName, std::uint64_t maxBytes,
+                           std::uint64_t *fileSize = nullptr);
 
 // ExtractString on the file's text; throws what ReadTaggedText and ExtractString throw.
 std::string ExtractStringFromFile(const std::string &fileName, const std::string &openMarker,

@@ -5,6 +5,7 @@
 // parser behind every reader.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@
 class KvCSystemeParticule;
 
 namespace Korvane {
+
+// The largest .part file any reader takes: an effect is about 1.5 KB, and
+// files of many emitters stay far below this. A larger file is refused
+// before any of it is read.
+inline constexpr std::uint64_t KvPartFileMaxBytes = 16ull << 20;
 
 // The file's first line; it names the file type and nothing reads it.
 inline constexpr std::string_view KvPartFileTypeLine = "<filetype>particulesystem<#filetype>";
@@ -66,13 +72,27 @@ struct KvParticuleFileValues {
 
 // Finds every value of a .part text (as ReadTaggedText gives it: line ends
 // dropped) by its markers, in any order and any number per line. Throws
-// KvCExpStringNotFound when a key is missing.
+// KvCExpStringNotFound when a key is missing and
+// KvCExpParameterConversionError when a value holds a NUL byte (no text
+// file has one, and the texture's name would be cut at it without a word).
 KvParticuleFileValues ParseParticuleSystem(const std::string &text);
 
-// The same without throwing: false when a key is missing, with that key in
-// *missingKey.
+// The same without throwing: false when a key is missing or a value holds a
+// NUL byte, with that key in *missingKey and, in *reason, "it has no KEY
+// value" or "its KEY value holds a NUL byte".
 bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
-                          std::string *missingKey);
+                          std::string *missingKey, std::string *reason = nullptr);
+
+// What the engine's KvCSystemeParticule::Load reads: the file's values, read
+// and checked as the tools check them, throwing as Load throws for a file it
+// refuses. KvCExpFileNotFound: the file cannot be opened. KvCExpFileReadError:
+// it cannot be read, or is larger than KvPartFileMaxBytes. What
+// ParseParticuleSystem throws for a missing key or a NUL byte.
+// KvCExpParameterBadNumberParam: the effect could need more memory than the
+// budget (GetParticuleMemoryLimit, which a game sets with
+// SetParticuleMemoryLimit; kvparticulebudget.h), so that a hostile file
+// cannot grow the game without end as it plays.
+KvParticuleFileValues LoadParticuleSystemValues(const std::string &path);
 
 // Stores the values straight into the system's parameters as the file reader
 // does, without the setters' rules: the rate as a float, VitessAngle cut
@@ -91,7 +111,8 @@ KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system);
 // Type 3 file's texture name is in *values (when given), for the caller to
 // load its own way (SetParticuleTexture does what Load does). On failure the
 // system is unchanged and *error says why for people: the file cannot be
-// opened or read, a value is missing, or the effect could need more memory
+// opened or read, is larger than KvPartFileMaxBytes, a value is missing or
+// holds a NUL byte, or the effect could need more memory
 // than the tools' limit (kvparticulebudget.h; a file asking for a million
 // long-lived particles would otherwise take the program down as it plays).
 bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,

@@ -52,6 +52,21 @@ enum TextureType : std::int32_t {
 // Largest width or height any reader accepts; larger headers are refused.
 inline constexpr std::int32_t KvImageMaxSide = 16384;
 
+// The most memory one decoded picture may take when no other limit is set:
+// an 8192 x 8192 picture with alpha, far above any particle texture. A small
+// file can declare a huge picture (a PNG of one-bit palette pixels packs
+// 24 pixels of RGB into a byte before deflate even starts), so every reader
+// compares what the header declares with the limit before it allocates
+// anything, and refuses the file with a message that names it and its size.
+// The size counted is width x height x the bytes a pixel takes once decoded
+// (3 for RGB, 4 for RGBA; PNG and PCX count 4, since they may give alpha).
+inline constexpr std::uint64_t KvImageDefaultMemoryLimit = 256ull << 20;
+
+// The limit the readers apply, process-wide; KvImageDefaultMemoryLimit until
+// a tool sets another (pyrelab-render --max-memory lowers it).
+std::uint64_t GetImageMemoryLimit();
+void SetImageMemoryLimit(std::uint64_t bytes);
+
 // The PCX header as LoadPCXFile reports it; `palette` (768 bytes, red, green,
 // blue per entry) is handed over to the caller with the index buffer.
 struct PCXHEADER {

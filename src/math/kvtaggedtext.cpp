@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include <fcntl.h>
@@ -53,7 +54,8 @@ private:
 
 // Reads at most the file's size at open time; a file that shrinks meanwhile
 // gives what is left, one that grows gives no more than it had.
-std::string ReadWhole(const std::string &fileName)
+std::string ReadWhole(const std::string &fileName, std::uint64_t maxBytes,
+                      std::uint64_t *fileSize)
 {
     // A name with a zero inside would silently name another file.
     if (fileName.find('\0') != std::string::npos)
@@ -68,6 +70,10 @@ std::string ReadWhole(const std::string &fileName)
         // Only a regular file has a size that bounds the read; a directory,
         // a pipe or a device is refused rather than read without end.
         if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+            throw KvCExpFileReadError();
+        if (fileSize)
+            *fileSize = static_cast<std::uint64_t>(info.st_size);
+        if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
             throw KvCExpFileReadError();
         std::string text(static_cast<size_t>(info.st_size), '\0');
         size_t filled = 0;
@@ -139,7 +145,13 @@ float ExtractFloat(const std::string &text, const std::string &openMarker,
 
 std::string ReadTaggedText(const std::string &fileName)
 {
-    std::string text = ReadWhole(fileName);
+    return ReadTaggedText(fileName, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::string ReadTaggedText(const std::string &fileName, std::uint64_t maxBytes,
+                           std::uint64_t *fileSize)
+{
+    std::string text = ReadWhole(fileName, maxBytes, fileSize);
     DropLineEnds(text);
     return text;
 }

@@ -692,7 +692,7 @@ bool KvCSystemeParticule::Load(std::string FileName)
     const std::string name = ExtractString(FileName, "/Data/ParticuleSystem/", ".part");
     // Everything is read and parsed before anything is stored, so a file
     // that cannot be used leaves the system as it was, name included.
-    const KvParticuleFileValues values = ParseParticuleSystem(ReadTaggedText(FileName));
+    const KvParticuleFileValues values = LoadParticuleSystemValues(FileName);
     SetName(name);
     ApplyParticuleSystem(values, *this);
     if (ParticleType == 3)

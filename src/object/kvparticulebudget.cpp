@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "object/kvparticulefile.h"
+#include "tools/kvbytesize.h"
 
 namespace {
 
@@ -21,32 +22,6 @@ std::uint64_t MostEmittedPerTick(float emissionRate)
     if (!(emissionRate > 0.0f))
         return 0;
     return static_cast<std::uint64_t>(std::ceil(static_cast<double>(emissionRate)));
-}
-
-// "763 MiB", "12.5 KiB", "100 bytes": rounded up for what is asked and down
-// for the limit, so that the two never print the same when one is over.
-std::string FormatBytes(std::uint64_t bytes, bool roundUp)
-{
-    const char *unit = "bytes";
-    std::uint64_t scale = 1;
-    if (bytes >= (1ull << 20)) {
-        unit = "MiB";
-        scale = 1ull << 20;
-    } else if (bytes >= (1ull << 10)) {
-        unit = "KiB";
-        scale = 1ull << 10;
-    }
-    char text[64];
-    if (bytes % scale == 0) {
-        std::snprintf(text, sizeof text, "%llu %s", static_cast<unsigned long long>(bytes / scale),
-                      unit);
-        return text;
-    }
-    // Tenths of the unit, whole numbers of them.
-    const long double tenths = static_cast<long double>(bytes) * 10.0L / scale;
-    const long double rounded = roundUp ? std::ceil(tenths) : std::floor(tenths);
-    std::snprintf(text, sizeof text, "%.1Lf %s", rounded / 10.0L, unit);
-    return text;
 }
 
 }  // namespace
@@ -113,8 +88,8 @@ bool CheckParticuleSystemMemory(const KvParticuleFileValues &values, std::string
         const int ticks = std::max(1, need.LongestLife);
         *message = " asks for too much memory: up to " + std::to_string(need.Particles) +
                    " particles living up to " + std::to_string(ticks) +
-                   (ticks == 1 ? " tick need " : " ticks need ") + FormatBytes(need.Bytes, true) +
-                   ", more than the limit of " + FormatBytes(limit, false);
+                   (ticks == 1 ? " tick need " : " ticks need ") + Korvane::FormatByteSize(need.Bytes, true) +
+                   ", more than the limit of " + Korvane::FormatByteSize(limit, false);
     }
     return false;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kvexception.h"
+#include "tools/kvbytesize.h"
 #include "tools/kvsafetext.h"
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
@@ -119,8 +120,11 @@ public:
     std::string Text(std::string_view key)
     {
         m_key = key;
-        return ExtractString(m_text, Korvane::KvPartOpenMarker(key),
-                             Korvane::KvPartCloseMarker(key));
+        std::string value = ExtractString(m_text, Korvane::KvPartOpenMarker(key),
+                                          Korvane::KvPartCloseMarker(key));
+        if (value.find('\0') != std::string::npos)
+            throw KvCExpParameterConversionError();
+        return value;
     }
     double Number(const KvEffectValue &value)
     {
@@ -200,16 +204,23 @@ KvParticuleFileValues ParseParticuleSystem(const std::string &text)
 }
 
 bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
-                          std::string *missingKey)
+                          std::string *missingKey, std::string *reason)
 {
     ValueReader in(text);
     KvParticuleFileValues parsed;
+    auto refuse = [&](const char *before, const char *after) {
+        if (missingKey)
+            *missingKey = in.Key();
+        if (reason)
+            *reason = before + in.Key() + after;
+        return false;
+    };
     try {
         Parse(in, parsed);
     } catch (const KvCExpStringNotFound &) {
-        if (missingKey)
-            *missingKey = in.Key();
-        return false;
+        return refuse("it has no ", " value");
+    } catch (const KvCExpParameterConversionError &) {
+        return refuse("its ", " value holds a NUL byte");
     }
     values = std::move(parsed);
     return true;
@@ -231,6 +242,14 @@ KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system)
     return values;
 }
 
+KvParticuleFileValues LoadParticuleSystemValues(const std::string &path)
+{
+    KvParticuleFileValues values = ParseParticuleSystem(ReadTaggedText(path, Korvane::KvPartFileMaxBytes));
+    if (!CheckParticuleSystemMemory(values, nullptr))
+        throw KvCExpParameterBadNumberParam();
+    return values;
+}
+
 bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
                              std::string *error, KvParticuleFileValues *values)
 {
@@ -240,17 +259,22 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
         return false;
     };
     std::string text;
+    std::uint64_t size = 0;
     try {
-        text = ReadTaggedText(path);
+        text = ReadTaggedText(path, Korvane::KvPartFileMaxBytes, &size);
     } catch (const KvCExpFileNotFound &) {
         return fail("cannot open " + Korvane::SafeText(path));
     } catch (const KvCExpFileReadError &) {
+        if (size > Korvane::KvPartFileMaxBytes)
+            return fail(Korvane::SafeText(path) + " is not a particle-system file: it is " +
+                        Korvane::FormatByteSize(size, true) + ", more than the limit of " +
+                        Korvane::FormatByteSize(Korvane::KvPartFileMaxBytes, false));
         return fail("cannot read " + Korvane::SafeText(path));
     }
     KvParticuleFileValues parsed;
-    std::string missing;
-    if (!ParseParticuleSystem(text, parsed, &missing))
-        return fail(Korvane::SafeText(path) + " is not a particle-system file: it has no " + missing + " value");
+    std::string missing, reason;
+    if (!ParseParticuleSystem(text, parsed, &missing, &reason))
+        return fail(Korvane::SafeText(path) + " is not a particle-system file: " + reason);
     if (std::string why; !CheckParticuleSystemMemory(parsed, &why))
         return fail(Korvane::SafeText(path) + why);
     ApplyParticuleSystem(parsed, system);

@@ -5,6 +5,7 @@
 // complete image is moved into the loader's members here.
 #include "tools/kvcimageloader.h"
 
+#include <atomic>
 #include <utility>
 
 #include "kvexception.h"
@@ -15,6 +16,29 @@
 #include "kvimagescale.h"
 
 using namespace Korvane::Image;
+
+namespace {
+
+std::atomic<std::uint64_t> g_imageLimit{KvImageDefaultMemoryLimit};
+
+}  // namespace
+
+std::uint64_t GetImageMemoryLimit() { return g_imageLimit.load(std::memory_order_relaxed); }
+
+void SetImageMemoryLimit(std::uint64_t bytes) { g_imageLimit.store(bytes, std::memory_order_relaxed); }
+
+bool Korvane::Image::DecodedSizeFits(const std::string &name, std::int64_t width,
+                                     std::int64_t height, unsigned bytesPerPixel)
+{
+    // Sides are at most KvImageMaxSide, so the product cannot overflow.
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bytesPerPixel;
+    const std::uint64_t limit = GetImageMemoryLimit();
+    if (bytes <= limit)
+        return true;
+    SayTooLarge(name, width, height, bytes, limit);
+    return false;
+}
 
 KvCImageLoader::KvCImageLoader()
     : type(TEXTURE_UNKNOWN),

@@ -60,6 +60,8 @@ bool DecodeBmp(ImageFile &file, const std::string &name, DecodedImage &image)
         SayOutOfRange(name, w, signedHeight);
         return false;
     }
+    if (!DecodedSizeFits(name, w, h, 3))
+        return false;
     if (dataOffset < 54 || dataOffset > file.Size()) {
         Say("Data offset from ", name, " is out of range: ", dataOffset, ".");
         return false;

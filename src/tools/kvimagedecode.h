@@ -28,6 +28,12 @@ inline bool SideInRange(std::int64_t side)
     return side >= 1 && side <= KvImageMaxSide;
 }
 
+// Whether a picture of the declared sides (each in range), decoded at
+// `bytesPerPixel`, fits the image memory limit; when not, says so naming the
+// file and its declared size.
+bool DecodedSizeFits(const std::string &name, std::int64_t width, std::int64_t height,
+                     unsigned bytesPerPixel);
+
 // One decoded image: `channels` bytes a pixel, rows packed tightly.
 struct DecodedImage {
     Bytes pixels;

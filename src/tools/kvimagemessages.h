@@ -30,6 +30,10 @@ void Say(const Parts &...parts)
 
 // "Image size from NAME is out of range: W x H."
 void SayOutOfRange(const std::string &name, std::int64_t width, std::int64_t height);
+// "Image size from NAME is too large: W x H pixels take 768 MiB decoded,
+// more than the limit of 256 MiB."
+void SayTooLarge(const std::string &name, std::int64_t width, std::int64_t height,
+                 std::uint64_t bytes, std::uint64_t limit);
 // "Error reading header from NAME."
 void SayHeaderError(const std::string &name);
 // "Error reading image data from NAME."

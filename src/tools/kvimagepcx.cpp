@@ -51,6 +51,9 @@ Bytes DecodePcxIndices(ImageFile &file, const std::string &name, PCXHEADER &out)
         SayOutOfRange(name, w, h);
         return nullptr;
     }
+    // Counted as the RGBA picture the indices become.
+    if (!DecodedSizeFits(name, w, h, 4))
+        return nullptr;
     if (header.bytesPerLine < w) {
         Say("Bytes per line from ", name, " is below the width: ", header.bytesPerLine, ".");
         return nullptr;

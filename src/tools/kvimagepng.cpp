@@ -124,6 +124,9 @@ bool DecodePng(ImageFile &file, const std::string &name, DecodedImage &image)
         SayOutOfRange(name, w, h);
         return false;
     }
+    // Any PNG may come out with alpha (a tRNS chunk can follow the header).
+    if (!DecodedSizeFits(name, w, h, 4))
+        return false;
     const unsigned bitDepth = head[24] ? head[24] : 1;
     const unsigned colourType = head[25];
     const unsigned samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;

@@ -81,6 +81,8 @@ bool DecodePpm(ImageFile &file, const std::string &name, DecodedImage &image)
         SayOutOfRange(name, w, h);
         return false;
     }
+    if (!DecodedSizeFits(name, w, h, 3))
+        return false;
     if (maxValue < 1 || maxValue > 65535) {
         Say("Maximum value from ", name, " is out of range: ", maxValue, ".");
         return false;

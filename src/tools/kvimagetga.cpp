@@ -37,6 +37,8 @@ bool DecodeTga(ImageFile &file, const std::string &name, DecodedImage &image)
         SayOutOfRange(name, w, h);
         return false;
     }
+    if (!DecodedSizeFits(name, w, h, bits == 32 ? 4 : 3))
+        return false;
     const std::uint64_t colourMapBytes =
         colourMapType == 1 ? static_cast<std::uint64_t>(colourMapLength) * ((colourMapBits + 7) / 8)
                            : 0;

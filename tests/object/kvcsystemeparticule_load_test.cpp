@@ -23,7 +23,10 @@
 #include "manager/kvmanagertexture.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kveffectdescription.h"
+#include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -569,6 +572,94 @@ TEST_F(KvCSystemeParticuleLoad, ToolsRefuseEffectsThatCannotFitInMemory)
             EXPECT_EQ(Parameters(system), before);
         }
     }
+}
+
+// Hostile files: one table for the tools' reader and the engine's Load,
+// which refuse the same files, each in its own way, and change nothing.
+TEST_F(KvCSystemeParticuleLoad, HugeFilesNulBytesAndGreedyEffectsAreRefusedByToolsAndLoad)
+{
+    enum class Thrown { Nothing, ReadError, Conversion, BadNumber };
+    const std::string effect = FileText(DistinctValues());
+    auto with = [](const char *key, const std::string &value) {
+        Values values = DistinctValues();
+        values[key] = value;
+        return FileText(values);
+    };
+    const std::uint64_t limit = Korvane::KvPartFileMaxBytes;
+    const struct {
+        const char *what;
+        std::string text;
+        std::uint64_t size;         // grown with a hole (NUL bytes) to this size; 0: as it is
+        std::uint64_t budget;       // the memory limit in force; 0: the default
+        Thrown thrown;
+        std::string message;        // what the tools say after the file's name; "" accepted
+    } cases[] = {
+        {"a real effect", effect, 0, 0, Thrown::Nothing, ""},
+        {"NUL bytes after the effect, up to the limit", effect, limit, 0, Thrown::Nothing, ""},
+        {"one byte over the limit", effect, limit + 1, 0, Thrown::ReadError,
+         " is not a particle-system file: it is 16.1 MiB, more than the limit of 16 MiB"},
+        {"2 GiB of NUL bytes after the effect", effect, 2ull << 30, 0, Thrown::ReadError,
+         " is not a particle-system file: it is 2048 MiB, more than the limit of 16 MiB"},
+        {"NUL byte in the texture's name", with("Texture", std::string("spark\0../x.bmp", 14)), 0,
+         0, Thrown::Conversion, " is not a particle-system file: its Texture value holds a NUL byte"},
+        {"NUL byte in a number", with("EmissionRate", std::string("17\0", 3)), 0, 0,
+         Thrown::Conversion,
+         " is not a particle-system file: its EmissionRate value holds a NUL byte"},
+        {"a million particles of up to 32 768 ticks",
+         [] {
+             Values v = DistinctValues();
+             v["MaxParticule"] = "1000000";
+             v["MaxLifeSpan"] = "-1";
+             v["MinLifeSpan"] = "1";
+             v["EmissionRate"] = "100";
+             return FileText(v);
+         }(),
+         0, 0, Thrown::BadNumber, " asks for too much memory: up to 1000000 particles"},
+        {"250 particles over a budget of 100 KiB", effect, 0, 100 << 10, Thrown::BadNumber,
+         " asks for too much memory: up to 250 particles living up to 321 ticks need 175.8 KiB"},
+        {"250 particles within a budget of 200 KiB", effect, 0, 200 << 10, Thrown::Nothing, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write(c.text);
+        if (c.size) {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        }
+        SetParticuleMemoryLimit(c.budget ? c.budget : KvParticuleDefaultMemoryLimit);
+
+        KvCSystemeParticule tool;
+        const std::string before = Parameters(tool);
+        std::string error;
+        EXPECT_EQ(ReadParticuleSystemFile(path, tool, &error), c.message.empty()) << error;
+        if (!c.message.empty()) {
+            EXPECT_EQ(error.rfind(path + c.message, 0), 0u) << error;
+            EXPECT_EQ(Parameters(tool), before);
+        }
+
+        KvCSystemeParticule game;
+        KvTest::CoutCapture capture;
+        switch (c.thrown) {
+        case Thrown::Nothing:
+            EXPECT_TRUE(game.Load(kFirePath));
+            ExpectDistinctValues(game);
+            break;
+        case Thrown::ReadError:
+            EXPECT_THROW(game.Load(kFirePath), KvCExpFileReadError);
+            break;
+        case Thrown::Conversion:
+            EXPECT_THROW(game.Load(kFirePath), KvCExpParameterConversionError);
+            break;
+        case Thrown::BadNumber:
+            EXPECT_THROW(game.Load(kFirePath), KvCExpParameterBadNumberParam);
+            break;
+        }
+        if (c.thrown != Thrown::Nothing) {
+            EXPECT_EQ(Parameters(game), before);
+            EXPECT_NE(capture.Text().find("bool KvCSystemeParticule::Load(std::string FileName)"),
+                      std::string::npos);
+        }
+    }
+    SetParticuleMemoryLimit(KvParticuleDefaultMemoryLimit);
 }
 
 namespace {

@@ -185,7 +185,8 @@ TEST(KvCImageLoaderPng, RefusesDamagedFilesWithAMessage)
          "Image size from %s is out of range: 4294967295 x 4."},
         {"one row too high", WithHeader(4, 16385, 8, 2, 0, AfterHeader(good)),
          "Image size from %s is out of range: 4 x 16385."},
-        {"huge for its file", WithHeader(16384, 16384, 8, 6, 0, AfterHeader(good)),
+        // As large as the memory limit lets through, and far more than the file holds.
+        {"huge for its file", WithHeader(8192, 8192, 8, 6, 0, AfterHeader(good)),
          "Error reading image data from %s."},
         {"cut after the header", Cut(good, 33),
          "Error reading image data from %s: the file ends before the image does."},

@@ -463,8 +463,9 @@ TEST(KvCImageLoader, LoadTGARefusesDamagedFiles)
         {with16(plain, 12, 0), "Image size from %s is out of range: 0 x 3."},
         {with16(plain, 14, 0), "Image size from %s is out of range: 4 x 0."},
         {with16(plain, 12, 16385), "Image size from %s is out of range: 16385 x 3."},
-        {with16(with16(plain, 12, 16384), 14, 16384), "Error reading image data from %s."},
-        {with16(with16(packed, 12, 16384), 14, 16384), "Error reading image data from %s."},
+        // Within the memory limit, and far more than the file holds.
+        {with16(with16(plain, 12, 8192), 14, 8192), "Error reading image data from %s."},
+        {with16(with16(packed, 12, 8192), 14, 8192), "Error reading image data from %s."},
         {cut(plain, plain.size() - 1), "Error reading image data from %s."},
         {cut(packed, packed.size() - 1), "Error reading image data from %s."},
         {cut(packed, 19), "Error reading image data from %s."},
@@ -753,7 +754,7 @@ TEST(KvCImageLoader, LoadPPMRefusesDamagedFiles)
         {"P6\n2 2\n65536\n", pixels, "Maximum value from %s is out of range: 65536."},
         {"P6\n2 2\n255\n", ByteVector(11, 1), "Error reading image data from %s."},
         {"P6\n2 2\n65535\n", ByteVector(23, 1), "Error reading image data from %s."},
-        {"P6\n16384 16384\n255\n", pixels, "Error reading image data from %s."},
+        {"P6\n8192 8192\n255\n", pixels, "Error reading image data from %s."},  // within the memory limit
         {"P6\n2 2 255", pixels, "Error reading image data from %s."},  // no line end: no data
     };
     int n = 0;
