@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -62,19 +64,37 @@ bool WriteAll(int fd, std::string_view bytes)
 }
 
 // The start of the temporary names of a save of the file `base`: ".", the
-// name, the marker. `exact` is false when the name had to be shortened to
-// leave room for the rest; such a start may be shared with other targets.
-struct TemporaryStart {
-    std::string text;
-    bool exact = true;
-};
+// name, the marker; the whole stays within the file-name limit.
 
-TemporaryStart TemporaryStartFor(const std::string &base)
+// FNV-1a of the whole name, as eight hexadecimal digits.
+std::string NameDigest(const std::string &name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, hash >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[hash & 0xF];
+    return text;
+}
+
+std::string TemporaryStartFor(const std::string &base)
 {
     const std::size_t room = LongestFileName - 1 - (sizeof TemporaryMarker - 1) - RandomLength;
     if (base.size() <= room)
-        return {"." + base + TemporaryMarker, true};
-    return {"." + base.substr(0, room) + TemporaryMarker, false};
+        return "." + base + TemporaryMarker;
+    // Too long for the whole pattern: the visible part is cut (at a character's
+    // start, so that a listing still shows text) and "~" and a digest of the
+    // whole name follow, which keeps the start the same for every save of this
+    // target and tells it from other long names sharing the cut part.
+    const std::string digest = "~" + NameDigest(base);
+    std::size_t cut = room - digest.size();
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "." + base.substr(0, cut) + digest + TemporaryMarker;
 }
 
 bool IsRandomPart(std::string_view text)
@@ -94,7 +114,7 @@ bool IsRandomPart(std::string_view text)
 // plus six letters or digits. A save still running keeps a lock on its
 // temporary; such a file is left alone. Nothing is reported: a file that
 // cannot be removed only stays as it was.
-void RemoveStaleTemporaries(const std::string &folder, const std::string &start)
+void RemoveStale(const std::string &folder, const std::string &start)
 {
     DIR *dir = ::opendir(folder.c_str());
     if (dir == nullptr)
@@ -187,7 +207,46 @@ private:
     bool m_raised = false;
 };
 
+// Whether the user may write the existing file, by its mode bits and owner as
+// the user's own tools judge it (not by access(), which answers yes to root
+// for everything): the owner's bit for the owner, the group's for a member
+// of its group, the others' bit for the rest. Root, who may write any file,
+// still leaves alone one that nobody may write: such a file was protected
+// on purpose. Access control lists are not looked at.
+bool UserMayWrite(const struct stat &info)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (info.st_uid == user)
+        return (info.st_mode & S_IWUSR) != 0;
+    bool member = info.st_gid == ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    if (!member && count > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        const int got = ::getgroups(count, groups.data());
+        for (int i = 0; i < got && !member; ++i)
+            member = groups[static_cast<std::size_t>(i)] == info.st_gid;
+    }
+    if (member)
+        return (info.st_mode & S_IWGRP) != 0;
+    return (info.st_mode & S_IWOTH) != 0;
+}
+
+// "0444".
+std::string ModeText(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
 }  // namespace
+
+void RemoveStaleTemporaries(const std::string &folder, const std::string &start)
+{
+    RemoveStale(folder, start);
+}
 
 bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::string *error)
 {
@@ -201,24 +260,26 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
     // The name as the user may be shown it (it may come from a file listing).
     const std::string shown = SafeText(path);
 
-    // Saving over a symbolic link updates the file it points to, as writing
-    // into it would; only a dangling link is replaced itself.
-    std::string target = path;
+    // A symbolic link is replaced itself, never written through: a link in a
+    // folder (shipped in an effect pack, say) must not make a save land
+    // outside it. Only where the link leads to a folder or a device, the save
+    // is refused as it would be for that folder or device.
+    const std::string &target = path;
     struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char *real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     bool exists = false;
-    if (::stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    if (::lstat(path.c_str(), &info) == 0) {
+        struct stat seen = info;
+        if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &seen) != 0)
+            seen = info;  // dangling: nothing behind it to protect
+        if (S_ISDIR(seen.st_mode))
             return fail("cannot save to " + shown + ": it is a folder");
         // Replacing a device, pipe or socket with a plain file would break it.
-        if (!S_ISREG(info.st_mode))
+        if (!S_ISREG(seen.st_mode) && !S_ISLNK(seen.st_mode))
             return fail("cannot save to " + shown + ": it is not a regular file");
-        exists = true;
+        exists = S_ISREG(info.st_mode);
+        if (exists && !UserMayWrite(info))
+            return fail("cannot save to " + shown + ": it is write-protected (mode " +
+                        ModeText(info.st_mode) + ")");
     } else if (errno != ENOENT) {
         return fail("cannot save to " + shown + ": " + ErrnoText(errno));
     }
@@ -229,11 +290,10 @@ bool SaveFileReplacing(const std::string &path, std::string_view bytes, std::str
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     // A hidden name beside the target: rename() is only atomic within one file
     // system. What interrupted saves left goes first, making room on a full disk.
-    const TemporaryStart start = TemporaryStartFor(base);
-    if (start.exact)
-        RemoveStaleTemporaries(folder, start.text);
+    const std::string start = TemporaryStartFor(base);
+    RemoveStale(folder, start);
     std::vector<char> temp;
-    const int fd = CreateTemporary(folder + "/" + start.text + "XXXXXX", temp);
+    const int fd = CreateTemporary(folder + "/" + start + "XXXXXX", temp);
     if (fd < 0)
         return fail("cannot save to " + shown + ": " + ErrnoText(errno));
     // The lock must outlive the close below, which ends the writing, until

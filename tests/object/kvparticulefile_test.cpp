@@ -287,7 +287,7 @@ TEST(KvParticuleFile, WriteReplacesAnExistingFileKeepingItsPermissions)
     EXPECT_EQ(folder.Names(), std::set<std::string>{"old.part"});
 }
 
-TEST(KvParticuleFile, WriteThroughASymbolicLinkUpdatesItsTarget)
+TEST(KvParticuleFile, WriteOverASymbolicLinkReplacesTheLinkNotWhatItLeadsTo)
 {
     ScratchFolder folder;
     WriteFile(folder / "real.part", "old");
@@ -295,8 +295,9 @@ TEST(KvParticuleFile, WriteThroughASymbolicLinkUpdatesItsTarget)
     ASSERT_TRUE(WriteParticuleSystem(EditorStartSystem(), folder / "link.part"));
     struct stat info {};
     ASSERT_EQ(lstat((folder / "link.part").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadFile(folder / "real.part"), EditorStartFile(""));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadFile(folder / "link.part"), EditorStartFile(""));
+    EXPECT_EQ(ReadFile(folder / "real.part"), "old");
 }
 
 TEST(KvParticuleFile, FailuresAreReportedAndLeaveNothingBehind)

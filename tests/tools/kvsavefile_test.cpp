@@ -141,8 +141,9 @@ TEST(SaveFileReplacing, RemovesWhatAKilledSaveOfTheSameTargetLeft)
         if (!c.removed)
             kept.insert(c.name);
     }
-    // A name too long for the whole pattern: its temporaries' names are
-    // shortened and might be another target's, so they are never taken.
+    // A name too long for the whole pattern: a shortened temporary name
+    // without the digest of the whole name might be another target's, so it
+    // is never taken.
     const std::string shortened = "." + longName.substr(0, 234) + ".korvane-save-AbC123";
     WriteText(dir / shortened, "maybe another target's");
     kept.insert(shortened);
@@ -163,20 +164,184 @@ TEST(SaveFileReplacing, RemovesWhatAKilledSaveOfTheSameTargetLeft)
     EXPECT_EQ(ReadText(dir / "fire.part.bak"), std::string(10000, 'x'));
 }
 
-TEST(SaveFileReplacing, SavingThroughALinkCleansBesideTheRealFile)
+TEST(SaveFileReplacing, SavingOverALinkCleansBesideTheLinkAndLeavesItsTarget)
 {
     KvTest::ScratchDir dir;
     fs::create_directory(dir / "real");
     WriteText(dir / "real/fire.part", "old");
-    WriteText(dir / "real/.fire.part.korvane-save-AbC123", "stale");
-    WriteText(dir / ".fire.part.korvane-save-AbC123", "not beside the real file");
+    WriteText(dir / "real/.fire.part.korvane-save-AbC123", "not beside the saved name");
+    WriteText(dir / ".fire.part.korvane-save-AbC123", "stale");
     ASSERT_EQ(symlink("real/fire.part", (dir / "fire.part").c_str()), 0);
     std::string error;
     ASSERT_TRUE(SaveFileReplacing(dir / "fire.part", "new", &error)) << error;
-    EXPECT_EQ(NamesIn(dir / "real"), std::set<std::string>{"fire.part"});
-    EXPECT_EQ(NamesIn(dir.Path()),
-              (std::set<std::string>{".fire.part.korvane-save-AbC123", "fire.part", "real"}));
-    EXPECT_EQ(ReadText(dir / "real/fire.part"), "new");
+    EXPECT_EQ(NamesIn(dir / "real"),
+              (std::set<std::string>{".fire.part.korvane-save-AbC123", "fire.part"}));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"fire.part", "real"}));
+    EXPECT_EQ(ReadText(dir / "real/fire.part"), "old");
+    EXPECT_EQ(ReadText(dir / "fire.part"), "new");
+}
+
+// A link is never written through: the save replaces the link itself, so
+// that a link shipped in a folder cannot make a save land outside it.
+TEST(SaveFileReplacing, ALinkIsReplacedItselfOrRefusedNeverWrittenThrough)
+{
+    KvTest::ScratchDir dir;
+    fs::create_directories(dir / "pack");
+    fs::create_directories(dir / "outside/folder");
+    WriteText(dir / "outside/secret.png", "someone else's file");
+    WriteText(dir / "pack/beside.png", "a file in the pack");
+    const struct {
+        const char *name;
+        std::string leadsTo;
+        bool saved;
+        const char *reason;
+    } cases[] = {
+        {"out.png", dir / "outside/secret.png", true, ""},
+        {"relative.png", "../outside/secret.png", true, ""},
+        {"inside.png", "beside.png", true, ""},
+        {"dangling.png", "../outside/none.png", true, ""},
+        {"folder.png", dir / "outside/folder", false, ": it is a folder"},
+        {"device.png", "/dev/null", false, ": it is not a regular file"},
+    };
+    const mode_t oldMask = umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string("pack/") + c.name);
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), path.c_str()), 0);
+        std::string error;
+        EXPECT_EQ(SaveFileReplacing(path, "new", &error), c.saved) << error;
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        if (c.saved) {
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0644u);  // a new file's
+            EXPECT_EQ(ReadText(path), "new");
+        } else {
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_EQ(error, "cannot save to " + path + c.reason);
+        }
+    }
+    umask(oldMask);
+    EXPECT_EQ(ReadText(dir / "outside/secret.png"), "someone else's file");
+    EXPECT_EQ(ReadText(dir / "pack/beside.png"), "a file in the pack");
+    EXPECT_FALSE(fs::exists(dir / "outside/none.png"));
+    EXPECT_EQ(NamesIn(dir / "outside"), (std::set<std::string>{"folder", "secret.png"}));
+}
+
+// A file the user could not write is not replaced behind their back, even
+// though the folder would let the rename through; one they may write keeps
+// its mode. Decided by the mode bits and the owner, the same for root (who
+// may write anything but is still refused a file nobody may write).
+TEST(SaveFileReplacing, AWriteProtectedFileIsRefusedAndOthersKeepTheirMode)
+{
+    const bool root = geteuid() == 0;
+    const struct {
+        mode_t mode;
+        bool foreign;   // owned by another user (only root can make one)
+        bool saved;
+    } cases[] = {
+        {0444, false, false},
+        {0400, false, false},
+        {0000, false, false},
+        {0644, false, true},
+        {0600, false, true},
+        {0200, false, true},
+        // The owner's bit counts for the owner, whatever the others' say
+        // (root passes any file that someone may write).
+        {0464, false, root},
+        {0446, false, root},
+        {0444, true, false},
+        {0644, true, true},
+        {0604, true, true},
+    };
+    for (const auto &c : cases) {
+        if (c.foreign && !root)
+            continue;
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.foreign ? " foreign" : ""));
+        KvTest::ScratchDir dir;
+        const std::string path = dir / "keep.png";
+        WriteText(path, "the user's picture");
+        if (c.foreign) {
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        std::string error;
+        EXPECT_EQ(SaveFileReplacing(path, "new", &error), c.saved) << error;
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"keep.png"});
+        if (c.saved)
+            continue;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.mode));
+        EXPECT_EQ(error, "cannot save to " + path + ": it is write-protected (mode " + mode + ")");
+        chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadText(path), "the user's picture");
+    }
+}
+
+// The temporary names of every save of one target, seen as they are made.
+std::vector<std::string> TemporariesOf(const std::string &folder, const std::string &path)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    std::vector<std::string> created;
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0)
+        return created;
+    std::string error;
+    EXPECT_TRUE(SaveFileReplacing(path, "saved", &error)) << error;
+    alignas(inotify_event) char buffer[8192];
+    ssize_t got;
+    while ((got = read(watch, buffer, sizeof buffer)) > 0) {
+        for (char *at = buffer; at < buffer + got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0)
+                created.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    return created;
+}
+
+// Names near the file-name limit: the temporary's name stays within it,
+// shows the start of the target's name and keeps one start for every save of
+// that target, so that a killed save's leftover is removed by the next save
+// and by no save of another target.
+TEST(SaveFileReplacing, TemporariesOfLongNamesStayWithinTheLimitAndAreCleanedUp)
+{
+    KvTest::ScratchDir dir;
+    std::vector<std::string> names;
+    for (const std::size_t length : {233u, 234u, 235u, 240u, 250u, 255u})
+        names.push_back(std::string(length - 5, 'l') + ".part");
+    names.push_back(std::string(240, 'l') + "-other.part");  // shares its first part with others
+    std::string utf8;
+    while (utf8.size() < 250)
+        utf8 += "\xc3\xa9";  // é, two bytes each: never cut in the middle
+    names.push_back(utf8);
+    std::set<std::string> starts;
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string path = dir / name;
+        const std::vector<std::string> made = TemporariesOf(dir.Path(), path);
+        ASSERT_EQ(made.size(), 1u);
+        const std::string &temp = made[0];
+        EXPECT_LE(temp.size(), 255u);
+        ASSERT_GT(temp.size(), 20u);
+        const std::string start = temp.substr(0, temp.size() - 6);
+        EXPECT_TRUE(starts.insert(start).second) << "two targets share " << start;
+        EXPECT_EQ(start.rfind("." + name.substr(0, 200), 0), 0u);
+        EXPECT_EQ(start.substr(start.size() - 14), ".korvane-save-");
+        if (name.size() > 234) {
+            EXPECT_TRUE(std::regex_search(start, std::regex(R"(~[0-9a-f]{8}\.korvane-save-$)"))) << start;
+        }
+        // What a save killed before its rename leaves goes with the next save.
+        WriteText(dir / (start + "AbC123"), "left by a killed save");
+        EXPECT_EQ(TemporariesOf(dir.Path(), path).size(), 1u);
+        EXPECT_FALSE(fs::exists(dir / (start + "AbC123")));
+        EXPECT_EQ(ReadText(path), "saved");
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>(names.begin(), names.end()));
 }
 
 // Two programs saving the same file at once: neither takes the other's
