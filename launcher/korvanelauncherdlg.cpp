@@ -17,7 +17,6 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -25,10 +24,19 @@
 
 #include "dialogunits.h"
 #include "kvversion.h"
+#include "tools/kvsafetext.h"
+#include "tools/kvsavefile.h"
 
 namespace {
 
 const char *const MessageTitle = "KorvaneLauncher";
+
+// A path as the launcher's messages show it: control characters escaped.
+QString ShownPath(const QString &sPath)
+{
+    return QString::fromStdString(
+        Korvane::SafeText(QFile::encodeName(QDir::toNativeSeparators(sPath)).toStdString()));
+}
 
 // Where the dialog opens and how big its client area is, in dialog units.
 const QPoint DialogOrigin(100, 100);
@@ -157,30 +165,19 @@ void CKorvaneLauncherDlg::OnApply()
 
     // The new settings go to a temporary file that replaces "start.cfg" only
     // once complete, so a full disk or a crash never leaves the engine a
-    // half-written file. Unbuffered, because QSaveFile::commit() does not
-    // notice a failure of the buffer flush it makes itself and would put a
-    // truncated file in place; each write is checked here instead.
-    QSaveFile file(sPath);
-    bool bSaved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    qint64 nDone = 0;
-    while (bSaved && nDone < text.size()) {
-        const qint64 nWritten = file.write(text.constData() + nDone, text.size() - nDone);
-        bSaved = nWritten > 0;
-        nDone += qMax<qint64>(nWritten, 0);
-    }
-    QString sReason = file.errorString();
-    if (bSaved) {
-        bSaved = file.commit();
-        sReason = file.errorString();
-    } else {
-        file.cancelWriting();
-    }
-    if (!bSaved) {
+    // half-written file: the engine's own save, which also removes what a
+    // launcher killed while saving left behind. Launchers before it saved
+    // through a visible "start.cfg.XXXXXX"; those leftovers go too.
+    const std::string folder = QFile::encodeName(sFolder).toStdString();
+    Korvane::RemoveStaleTemporaries(folder, std::string(ConfigFileName) + ".");
+    std::string error;
+    if (!Korvane::SaveFileReplacing(QFile::encodeName(sPath).toStdString(),
+                                    std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                    &error)) {
         // Unsaved settings must not pass unnoticed: the engine would start
-        // with the old ones.
+        // with the old ones. The reason names the file.
         ShowMessage(QLatin1String(MessageTitle),
-                    tr("The settings could not be saved to \"%1\":\n%2")
-                        .arg(QDir::toNativeSeparators(sPath), sReason));
+                    tr("The settings could not be saved:\n%1").arg(QString::fromStdString(error)));
     }
 }
 
@@ -250,7 +247,7 @@ void CKorvaneLauncherDlg::StartProgram(const QString &sName)
     if (!bStarted) {
         ShowMessage(QLatin1String(MessageTitle),
                     tr("Cannot start %1 (%2):\n%3")
-                        .arg(sName, QDir::toNativeSeparators(sPath), process.errorString()));
+                        .arg(sName, ShownPath(sPath), process.errorString()));
     }
 }
 

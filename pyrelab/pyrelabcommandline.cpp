@@ -1,6 +1,8 @@
 // The editor's command line.
 #include "pyrelabcommandline.h"
 
+#include "safename.h"
+
 CPyrelabCommandLine CPyrelabCommandLine::Parse(const QStringList &arguments)
 {
     CPyrelabCommandLine line;
@@ -30,11 +32,11 @@ CPyrelabCommandLine CPyrelabCommandLine::Parse(const QStringList &arguments)
             continue;
         }
         if (bOptions && sArg.startsWith(QLatin1Char('-')) && sArg != QLatin1String("-")) {
-            line.sError = QStringLiteral("unknown option %1").arg(sArg);
+            line.sError = QStringLiteral("unknown option %1").arg(SafeName(sArg));
             return line;
         }
         if (!line.sEffect.isEmpty()) {
-            line.sError = QStringLiteral("one effect at a time: %1 and %2").arg(line.sEffect, sArg);
+            line.sError = QStringLiteral("one effect at a time: %1 and %2").arg(SafeName(line.sEffect), SafeName(sArg));
             return line;
         }
         line.sEffect = sArg;

@@ -174,6 +174,26 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
     }
 
     const QString sTarget = QDir(sFolder).filePath(CopyName(sName, sPicture));
+    // A name in the folder that is a link leading out of it (an effect pack
+    // can ship one) is left alone: the copy would otherwise replace the link
+    // that someone put there on purpose, or, written through, a file
+    // anywhere.
+    const QFileInfo target(sTarget);
+    if (target.isSymLink()) {
+        const QString sReal = target.canonicalFilePath();
+        const QString sRealFolder = QFileInfo(sFolder).canonicalFilePath();
+        if (sReal.isEmpty() || sRealFolder.isEmpty() ||
+            !sReal.startsWith(sRealFolder + QLatin1Char('/'))) {
+            ShowMessage(QLatin1String(ProgramName),
+                        tr("The texture folder %1 holds \"%2\" as a link to %3, outside the "
+                           "folder: %4 was not copied.\n%5")
+                            .arg(sShownFolder, SafeName(target.fileName()),
+                                 SafeName(QDir::toNativeSeparators(target.symLinkTarget())),
+                                 sShownPicture, sUntextured),
+                        QMessageBox::Warning);
+            return;
+        }
+    }
     // Another picture of the same name, of a kind looked for before this
     // one's, would be shown instead of the copy.
     const QString sShadow = QFile::decodeName(QByteArray::fromStdString(

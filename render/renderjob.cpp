@@ -24,6 +24,7 @@
 #include "pngwriter.h"
 #include "pyrelabrows.h"
 #include "texturefile.h"
+#include "tools/kvcimageloader.h"
 #include "tools/kvdatafolder.h"
 #include "tools/kvsafetext.h"
 
@@ -101,7 +102,8 @@ void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
     } else if (!IsPlainTextureName(name)) {
         err << "the texture name \"" << SafeText(name) << "\" is not a plain name";
     } else if (!path.empty()) {
-        err << "cannot read the texture " << SafeText(path);
+        // The view's reason names the file and what is wrong with it.
+        err << view.LastError();
     } else if (folders.back().empty()) {
         err << "no data folder with Textures/ found (give --data DIR)";
     } else {
@@ -177,8 +179,11 @@ void CopyFrame(int width, int height, const std::vector<unsigned char> &scratch,
 
 int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {
-    if (options.maxMemory)
+    if (options.maxMemory) {
         SetParticuleMemoryLimit(*options.maxMemory);
+        // The texture's own limit is only ever lowered by it.
+        SetImageMemoryLimit(std::min(*options.maxMemory, KvImageDefaultMemoryLimit));
+    }
     CGlView view;
     std::string textureName;
     bool wantsTexture = false;
@@ -258,7 +263,8 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         std::ostringstream report;
         report << std::fixed;
         report << "effect:           "
-               << (options.effectPath.empty() ? "editor start values" : options.effectPath) << '\n';
+               << (options.effectPath.empty() ? "editor start values" : SafeText(options.effectPath))
+               << '\n';
         report << "frame:            " << options.width << "x" << options.height << ", "
                << total << " ticks" << (options.grid ? ", grid" : "") << '\n';
         report << "ticks per second: " << std::setprecision(1) << ticks / seconds << '\n';

@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "tools/kvsafetext.h"
+
 namespace Korvane {
 
 namespace {
@@ -121,7 +123,8 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         const std::string &arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             if (effectGiven)
-                return fail("more than one effect file given: " + o.effectPath + " and " + arg);
+                return fail("more than one effect file given: " + SafeText(o.effectPath) + " and " +
+                            SafeText(arg));
             if (arg.empty())
                 return fail("the effect file name is empty");
             o.effectPath = arg;
@@ -172,7 +175,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         for (const char *candidate : withValue)
             known = known || name == candidate;
         if (!known)
-            return fail("unknown option " + name);
+            return fail("unknown option " + SafeText(name));
         if (!hasValue) {
             if (i + 1 >= args.size())
                 return fail(name + " needs a value");
@@ -183,31 +186,31 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         if (name == "--ticks") {
             if (!ParseInteger(value, 1, RenderMaxTicks, number))
                 return fail("--ticks wants a whole number from 1 to " +
-                            std::to_string(RenderMaxTicks) + ", not \"" + value + "\"");
+                            std::to_string(RenderMaxTicks) + ", not \"" + SafeText(value) + "\"");
             o.ticks = number;
         } else if (name == "--every") {
             if (!ParseInteger(value, 1, RenderMaxTicks, number))
                 return fail("--every wants a whole number from 1 to " +
-                            std::to_string(RenderMaxTicks) + ", not \"" + value + "\"");
+                            std::to_string(RenderMaxTicks) + ", not \"" + SafeText(value) + "\"");
             o.every = number;
             everyGiven = true;
         } else if (name == "--seed") {
             if (!ParseInteger(value, 0, std::numeric_limits<std::uint32_t>::max(), number))
-                return fail("--seed wants a whole number from 0 to 4294967295, not \"" + value +
+                return fail("--seed wants a whole number from 0 to 4294967295, not \"" + SafeText(value) +
                             "\"");
             o.seed = static_cast<std::uint32_t>(number);
         } else if (name == "--size") {
             if (!ParsePair(value, RenderMaxSide, o.width, o.height))
                 return fail("--size wants WIDTHxHEIGHT, each from 1 to " +
-                            std::to_string(RenderMaxSide) + ", not \"" + value + "\"");
+                            std::to_string(RenderMaxSide) + ", not \"" + SafeText(value) + "\"");
         } else if (name == "--sheet") {
             if (!ParsePair(value, RenderMaxSheetCells, o.sheetColumns, o.sheetRows))
                 return fail("--sheet wants COLUMNSxROWS, each from 1 to " +
-                            std::to_string(RenderMaxSheetCells) + ", not \"" + value + "\"");
+                            std::to_string(RenderMaxSheetCells) + ", not \"" + SafeText(value) + "\"");
         } else if (name == "--distance" || name == "--rot-x" || name == "--rot-y") {
             float &target = name == "--distance" ? o.distance : name == "--rot-x" ? o.rotX : o.rotY;
             if (!ParseReal(value, target))
-                return fail(name + " wants a number, not \"" + value + "\"");
+                return fail(name + " wants a number, not \"" + SafeText(value) + "\"");
         } else if (name == "--background") {
             if (value == "transparent") {
                 o.transparent = true;
@@ -215,7 +218,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
                 o.transparent = false;
             } else {
                 return fail("--background wants transparent, #rrggbb or r,g,b (each 0 to 255), not \"" +
-                            value + "\"");
+                            SafeText(value) + "\"");
             }
         } else if (name == "--out") {
             if (value.empty())
@@ -229,7 +232,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             std::uint64_t bytes = 0;
             if (!ParseSize(value, bytes))
                 return fail("--max-memory wants a size from 1 byte to 1T, such as 512M or 2G, not \"" +
-                            value + "\"");
+                            SafeText(value) + "\"");
             o.maxMemory = bytes;
         }
     }

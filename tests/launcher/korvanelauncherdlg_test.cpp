@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 
 #include "dialogunits.h"
@@ -84,6 +85,8 @@ private slots:
     void applyThatCannotWriteSaysSoAndKeepsTheOldFile_data();
     void applyThatCannotWriteSaysSoAndKeepsTheOldFile();
     void applyFailureShowsARealMessageBox();
+    void applyRemovesWhatAKilledApplyLeft();
+    void applyNamesAFolderWithControlCharactersEscaped();
 
     void startsAProgramBesideTheLauncher_data();
     void startsAProgramBesideTheLauncher();
@@ -400,6 +403,58 @@ void KorvaneLauncherTest::applyFailureShowsARealMessageBox()
     QCOMPARE(sTitle, QStringLiteral("KorvaneLauncher"));
     QVERIFY2(sText.contains(Path("absent/start.cfg")), qPrintable(sText));
     QVERIFY(dlg.isVisible());
+}
+
+void KorvaneLauncherTest::applyRemovesWhatAKilledApplyLeft()
+{
+    // A launcher killed between writing and renaming left its temporary:
+    // earlier launchers a visible one, this one a hidden one. The next Apply
+    // removes both kinds and leaves everything else.
+    const QStringList leftovers{"start.cfg.AbC123", "start.cfg.zz9ZZ9",
+                                ".start.cfg.korvane-save-XyZ789"};
+    const QStringList kept{"start.cfg.bak", "start.cfg.AbC12", "start.cfg.AbC_12", "mystart.cfg.AbC123",
+                           ".start.cfg.korvane-save-Ab"};
+    for (const QString &sName : leftovers + kept)
+        QVERIFY(WriteAll(Path(sName), "half"));
+    // Another user's file of that name is not the launcher's to remove.
+    const bool bRoot = geteuid() == 0;
+    if (bRoot) {
+        QVERIFY(WriteAll(Path("start.cfg.Other1"), "theirs"));
+        QCOMPARE(chown(QFile::encodeName(Path("start.cfg.Other1")).constData(), 65534, 65534), 0);
+    }
+
+    RecordingLauncherDlg dlg;
+    dlg.SetConfigFolder(m_pTemp->path());
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
+
+    QCOMPARE(ReadAll(Path("start.cfg")), Line800 + FullOff);
+    QVERIFY(dlg.m_Messages.isEmpty());
+    QStringList expected = kept;
+    expected << "start.cfg";
+    if (bRoot)
+        expected << "start.cfg.Other1";
+    expected.sort();
+    QStringList names =
+        QDir(m_pTemp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort();
+    QCOMPARE(names, expected);
+}
+
+void KorvaneLauncherTest::applyNamesAFolderWithControlCharactersEscaped()
+{
+    const QString sFolder = Path(QStringLiteral("gone\x1b[2J\x1b]0;owned\x07"));
+    RecordingLauncherDlg dlg;
+    dlg.SetConfigFolder(sFolder);
+    ShowAndWait(dlg);
+    QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
+
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    const QString sMessage = dlg.m_Messages.first();
+    QVERIFY2(sMessage.contains(QStringLiteral("gone\\x1b[2J\\x1b]0;owned\\x07/start.cfg")),
+             qPrintable(sMessage));
+    for (const QChar c : sMessage)
+        QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(sMessage));
 }
 
 void KorvaneLauncherTest::startsAProgramBesideTheLauncher_data()

@@ -79,6 +79,8 @@ private slots:
     void aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed_data();
     void aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed();
     void aTextureInTheEffectsFolderIsNotOffered();
+    void aCopyNeverWritesThroughALink_data();
+    void aCopyNeverWritesThroughALink();
 
     void recentEffectsAreRememberedAndOffered();
     void aRecentEffectThatIsGoneLeavesTheList();
@@ -436,6 +438,58 @@ void PyrelabFilesTest::aDifferentPictureOfThatNameIsReplacedOnlyWhenAllowed()
              qPrintable(dlg.m_Messages[0]));
 }
 
+void PyrelabFilesTest::aCopyNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("link");    // where Textures/spark.bmp leads, from the Textures folder
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a file outside the folder") << "../../outside/secret.bmp" << false;
+    QTest::newRow("a link that leads nowhere") << "../../outside/none.bmp" << false;
+    // Within the folder the link itself is replaced by the copy.
+    QTest::newRow("a file in the folder") << "kept.bmp" << true;
+}
+
+void PyrelabFilesTest::aCopyNeverWritesThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, copied);
+
+    QVERIFY(QDir().mkpath(Path("game/Textures")));
+    QVERIFY(QDir().mkpath(Path("game/ParticuleSystem")));
+    QVERIFY(QDir().mkpath(Path("elsewhere")));
+    QVERIFY(QDir().mkpath(Path("outside")));
+    QVERIFY(QFile::copy(TextureFolder() + "/twirl.bmp", Path("outside/secret.bmp")));
+    QVERIFY(QFile::copy(TextureFolder() + "/twirl.bmp", Path("game/Textures/kept.bmp")));
+    QVERIFY(QFile::copy(TextureFolder() + "/glow.bmp", Path("elsewhere/spark.bmp")));
+    QVERIFY(QFile::link(link, Path("game/Textures/spark.bmp")));
+    const QByteArray before = ReadAll(Path("outside/secret.bmp"));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    dlg.m_sOpenAnswer = Path("elsewhere/spark.bmp");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
+    dlg.m_bReplace = true;
+    dlg.m_sSaveAnswer = Path("game/ParticuleSystem/spark.part");
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+
+    // Nothing outside the Textures folder changes, whatever the answers.
+    QCOMPARE(ReadAll(Path("outside/secret.bmp")), before);
+    QCOMPARE(ReadAll(Path("game/Textures/kept.bmp")), before);
+    QVERIFY(!QFileInfo::exists(Path("outside/none.bmp")));
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    const QFileInfo spark(Path("game/Textures/spark.bmp"));
+    if (copied) {
+        QVERIFY(!spark.isSymLink());
+        QCOMPARE(ReadAll(spark.filePath()), ReadAll(Path("elsewhere/spark.bmp")));
+        QVERIFY2(dlg.m_Messages[0].contains("was copied to"), qPrintable(dlg.m_Messages[0]));
+    } else {
+        QVERIFY(spark.isSymLink());
+        QVERIFY(dlg.m_ReplaceAsked.isEmpty());
+        QVERIFY2(dlg.m_Messages[0].contains("outside the folder"), qPrintable(dlg.m_Messages[0]));
+        QVERIFY2(dlg.m_Messages[0].contains("was not copied"), qPrintable(dlg.m_Messages[0]));
+    }
+}
+
 void PyrelabFilesTest::aTextureInTheEffectsFolderIsNotOffered()
 {
     // A picture already in the Textures folder beside the effect, and the
@@ -553,6 +607,11 @@ void PyrelabFilesTest::commandLineIsRead_data()
     QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << "" << "" << "unknown option --frobnicate";
     QTest::newRow("two effects") << QStringList{"a.part", "b.part"} << "a.part" << ""
                                  << "one effect at a time: a.part and b.part";
+    // What the user typed is quoted with its control characters escaped.
+    QTest::newRow("an unknown option with escapes") << QStringList{"--x\x1b[2J\x1b]0;owned\x07"} << ""
+                                                    << "" << "unknown option --x\\x1b[2J\\x1b]0;owned\\x07";
+    QTest::newRow("two effects with escapes") << QStringList{"a\x1b[31m.part", "b\r.part"} << "" << ""
+                                              << "one effect at a time: a\\x1b[31m.part and b\\r.part";
 }
 
 void PyrelabFilesTest::commandLineIsRead()

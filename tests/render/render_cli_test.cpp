@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "imagefixtures.h"
 #include "object/kvcsystemeparticule.h"
@@ -475,6 +477,147 @@ TEST_F(PyrelabRender, NamesFromFilesReachTheTerminalEscaped)
         EXPECT_FALSE(HoldsControlBytes(run.out)) << run.out;
         EXPECT_LT(run.err.size(), 2000u);
     }
+}
+
+TEST_F(PyrelabRender, CommandLineValuesReachTheTerminalEscaped)
+{
+    // An existing effect whose name holds escapes, for the benchmark's report.
+    const std::string effect = "fx\x1b[2J\r.part";
+    WriteStartValuesPart(m_dir / effect, 1, "");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string shown;  // in the message (standard error) or the report (standard output)
+    } cases[] = {
+        {{"--ticks", "1\x1b[2J", "--out", "x.png"}, 2,
+         "--ticks wants a whole number from 1 to 10000000, not \"1\\x1b[2J\""},
+        {{"--frob\x1b]0;owned\x07", "--out", "x.png"}, 2, "unknown option --frob\\x1b]0;owned\\x07"},
+        {{"--size=9x\x9b" "2J", "--out", "x.png"}, 2, "not \"9x\\x9b2J\""},
+        {{"--max-memory", "1\x1b[31mG", "--out", "x.png"}, 2, "not \"1\\x1b[31mG\""},
+        {{"--background", "\x1b[41m", "--out", "x.png"}, 2, "not \"\\x1b[41m\""},
+        {{"--rot-x", "\x07", "--out", "x.png"}, 2, "--rot-x wants a number, not \"\\x07\""},
+        {{"a\x1b[2J.part", "b\r.part", "--out", "x.png"}, 2,
+         "more than one effect file given: a\\x1b[2J.part and b\\r.part"},
+        {{effect, "--bench", "--ticks", "2", "--size", "8x8", "--data", DataDir}, 0,
+         "effect:           fx\\x1b[2J\\r.part\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ProgramRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.shown), std::string::npos)
+            << run.err << run.out;
+        EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err;
+        EXPECT_FALSE(HoldsControlBytes(run.out)) << run.out;
+    }
+}
+
+namespace {
+
+// A PNG whose header declares w x h pixels of one-bit palette colour; its
+// image data is not deflate, so that no reader gets far with it.
+KvTest::ByteVector DeclaredPng(std::uint32_t w, std::uint32_t h)
+{
+    KvTest::ByteVector png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    KvTest::ByteVector ihdr = {static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
+                               static_cast<std::uint8_t>(w >> 8),  static_cast<std::uint8_t>(w),
+                               static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16),
+                               static_cast<std::uint8_t>(h >> 8),  static_cast<std::uint8_t>(h),
+                               1, 3, 0, 0, 0};
+    for (const KvTest::ByteVector &chunk :
+         {KvTest::PngChunk("IHDR", ihdr), KvTest::PngChunk("PLTE", KvTest::ByteVector{255, 128, 0}),
+          KvTest::PngChunk("IDAT", KvTest::ByteVector(40000, 0)),
+          KvTest::PngChunk("IEND", KvTest::ByteVector())})
+        png.insert(png.end(), chunk.begin(), chunk.end());
+    return png;
+}
+
+}  // namespace
+
+// A texture declaring more pixels than memory should hold is refused before
+// it is decoded, with its size; --max-memory lowers that limit, never raises it.
+TEST_F(PyrelabRender, TexturesLargerThanTheMemoryLimitAreRefusedWithTheirSize)
+{
+    std::filesystem::create_directories(m_dir / "Data/Textures");
+    KvTest::WriteFile(m_dir / "Data/Textures/bomb.png", DeclaredPng(16384, 16384));
+    KvTest::TgaOptions rgba;
+    rgba.bits = 32;
+    KvTest::WriteFile(m_dir / "Data/Textures/small.tga",
+                      KvTest::MakeTga(KvTest::Picture::Pattern(64, 64, 2), rgba));
+    for (const char *name : {"bomb", "small"}) {
+        KvCSystemeParticule few;
+        ApplyEditorStartValues(few);
+        few.SetMaxParticule(10);  // 7 KiB at most, within every limit below
+        few.SetParticuleType(3);
+        few.SetTextureName(name);
+        ASSERT_TRUE(WriteParticuleSystem(few, m_dir / (std::string(name) + ".part")));
+    }
+    const std::string bomb = m_dir / "Data/Textures/bomb.png";
+    const std::string small = m_dir / "Data/Textures/small.tga";
+    const struct {
+        std::vector<std::string> args;
+        std::string warning;  // "" none
+    } cases[] = {
+        {{"bomb.part"}, "Image size from " + bomb +
+                            " is too large: 16384 x 16384 pixels take 1024 MiB decoded, more than "
+                            "the limit of 256 MiB."},
+        {{"bomb.part", "--max-memory", "4G"}, "more than the limit of 256 MiB"},
+        {{"small.part"}, ""},
+        {{"small.part", "--max-memory", "16K"}, ""},
+        {{"small.part", "--max-memory", "12K"},
+         "Image size from " + small +
+             " is too large: 64 x 64 pixels take 16 KiB decoded, more than the limit of 12 KiB."},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const std::string &a : {std::string("--ticks"), std::string("3"), std::string("--size"),
+                                     std::string("8x8"), std::string("--data"), m_dir / "Data",
+                                     std::string("--out"), std::string("t.png")})
+            args.push_back(a);
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Exists("t.png"));
+        if (c.warning.empty()) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        EXPECT_NE(run.err.find("warning: cannot read the image " + (c.args[0] == "bomb.part" ? bomb : small)),
+                  std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the sprites are drawn untextured"), std::string::npos) << run.err;
+    }
+}
+
+// --out never replaces a file the user could not write, and never writes
+// through a link: the link itself is replaced.
+TEST_F(PyrelabRender, TheOutputKeepsProtectedFilesAndNeverWritesThroughALink)
+{
+    std::filesystem::create_directories(m_dir / "outside");
+    KvTest::WriteFile(m_dir / "keep.png", {'o', 'l', 'd'});
+    ASSERT_EQ(chmod((m_dir / "keep.png").c_str(), 0444), 0);
+    KvTest::WriteFile(m_dir / "outside/secret.png", {'s', 'e', 'c', 'r', 'e', 't'});
+    ASSERT_EQ(symlink("outside/secret.png", (m_dir / "link.png").c_str()), 0);
+    const std::vector<std::string> common = {"--ticks", "2", "--size", "8x8", "--data", DataDir, "--out"};
+    auto with = [&common](const char *out) {
+        std::vector<std::string> args = common;
+        args.push_back(out);
+        return args;
+    };
+
+    ProgramRun run = Run(with("keep.png"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "pyrelab-render: cannot save to keep.png: it is write-protected (mode 0444)\n");
+    chmod((m_dir / "keep.png").c_str(), 0644);
+    std::ifstream kept(m_dir / "keep.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+
+    run = Run(with("link.png"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream secret(m_dir / "outside/secret.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "link.png"));
+    EXPECT_EQ(Picture("link.png").width, 8);
 }
 
 }  // namespace
