@@ -121,8 +121,9 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     // effect's ("Reset view" brings the start camera back).
     const QString sTexture =
         FindTextureFor(QString::fromStdString(System().GetTextureName()), sPath);
+    QString sTextureError;
     if (!sTexture.isEmpty() && QFileInfo(sTexture) != QFileInfo(m_sTexturePath)) {
-        if (UploadTexture(sTexture, nullptr))
+        if (UploadTexture(sTexture, &sTextureError))
             m_sTexturePath = sTexture;
     }
     ShowTextureThumbnail();
@@ -132,6 +133,12 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     Commit(before);
     m_SavedState = CurrentState();
     UpdateCommands();
+    // Said as "Change" says it: the effect is in, its picture is not.
+    if (!sTextureError.isEmpty())
+        ShowMessage(QLatin1String(ProgramName),
+                    tr("The texture \"%1\" could not be read:\n%2")
+                        .arg(SafeName(QDir::toNativeSeparators(sTexture)), sTextureError),
+                    QMessageBox::Warning);
     return true;
 }
 

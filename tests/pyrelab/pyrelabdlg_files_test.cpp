@@ -17,6 +17,7 @@
 
 #include "cglview.h"
 #include "dialogtest.h"
+#include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
 #include "pyrelabcommandline.h"
@@ -81,6 +82,7 @@ private slots:
     void aTextureInTheEffectsFolderIsNotOffered();
     void aCopyNeverWritesThroughALink_data();
     void aCopyNeverWritesThroughALink();
+    void aPictureLargerThanTheLimitIsRefusedByChangeAndLoad();
 
     void recentEffectsAreRememberedAndOffered();
     void aRecentEffectThatIsGoneLeavesTheList();
@@ -488,6 +490,40 @@ void PyrelabFilesTest::aCopyNeverWritesThroughALink()
         QVERIFY2(dlg.m_Messages[0].contains("outside the folder"), qPrintable(dlg.m_Messages[0]));
         QVERIFY2(dlg.m_Messages[0].contains("was not copied"), qPrintable(dlg.m_Messages[0]));
     }
+}
+
+void PyrelabFilesTest::aPictureLargerThanTheLimitIsRefusedByChangeAndLoad()
+{
+    QVERIFY(QDir().mkpath(Path("game/Textures")));
+    QVERIFY(QDir().mkpath(Path("game/ParticuleSystem")));
+    // A header that declares 768 MiB of pixels.
+    QVERIFY(WriteAll(Path("game/Textures/bomb.ppm"), "P6\n16384 16384\n255\n"));
+    const QString sSize = QStringLiteral("Image size from %1 is too large: 16384 x 16384 pixels take "
+                                         "768 MiB decoded, more than the limit of 256 MiB.")
+                              .arg(Path("game/Textures/bomb.ppm"));
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const QString sBefore = dlg.TexturePath();
+    dlg.m_sOpenAnswer = Path("game/Textures/bomb.ppm");
+    QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
+    QCOMPARE(dlg.m_Messages.size(), 1);
+    QVERIFY2(dlg.m_Messages[0].contains("bomb.ppm\" could not be read"), qPrintable(dlg.m_Messages[0]));
+    QVERIFY2(dlg.m_Messages[0].contains(sSize), qPrintable(dlg.m_Messages[0]));
+    QCOMPARE(dlg.TexturePath(), sBefore);
+
+    // An effect that names it loads, and says of its picture what "Change" says.
+    KvCSystemeParticule effect;
+    ApplyEditorStartValues(effect);
+    effect.SetParticuleType(3);
+    effect.SetTextureName("bomb");
+    QVERIFY(WriteParticuleSystem(effect, QFile::encodeName(Path("game/ParticuleSystem/bomb.part")).toStdString()));
+    QVERIFY(dlg.LoadFrom(Path("game/ParticuleSystem/bomb.part")));
+    QCOMPARE(dlg.m_Messages.size(), 2);
+    QVERIFY2(dlg.m_Messages[1].contains("bomb.ppm\" could not be read"), qPrintable(dlg.m_Messages[1]));
+    QVERIFY2(dlg.m_Messages[1].contains(sSize), qPrintable(dlg.m_Messages[1]));
+    QCOMPARE(dlg.TexturePath(), sBefore);
+    QCOMPARE(QString::fromStdString(dlg.System().GetTextureName()), QStringLiteral("bomb"));
 }
 
 void PyrelabFilesTest::aTextureInTheEffectsFolderIsNotOffered()
