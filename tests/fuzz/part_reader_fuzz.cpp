@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         ParseParticuleSystem(text);
     } catch (const KvCExpStringNotFound &) {
         threw = true;
+    } catch (const KvCExpParameterConversionError &) {
+        threw = true;  // a NUL byte in a value
     }
     Check(parsed != threw, "both forms agree");
     Check(parsed || !missing.empty(), "a failure names its key");

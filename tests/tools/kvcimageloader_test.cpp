@@ -783,7 +783,15 @@ TEST(KvCImageLoader, EveryFuzzSeedIsAnImageItsReaderLoads)
     } targets[] = {
         {"fuzz_image_bmp", [](KvCImageLoader &l, const std::string &n) { return l.LoadBMP(n); }},
         {"fuzz_image_tga", [](KvCImageLoader &l, const std::string &n) { return l.LoadTGA(n); }},
-        {"fuzz_image_pcx", [](KvCImageLoader &l, const std::string &n) { return l.LoadPCX(n); }},
+        // LoadPCX refuses a file by throwing (a null index buffer).
+        {"fuzz_image_pcx",
+         [](KvCImageLoader &l, const std::string &n) {
+             try {
+                 return l.LoadPCX(n);
+             } catch (const KvCExpNullPointer &) {
+                 return false;
+             }
+         }},
         {"fuzz_image_ppm", [](KvCImageLoader &l, const std::string &n) { return l.LoadPPM(n); }},
         {"fuzz_image_png", [](KvCImageLoader &l, const std::string &n) { return l.LoadPNG(n); }},
     };
