@@ -43,7 +43,13 @@ Environment:
 
 Files:
     start.cfg
-        The screen settings, written to the working folder by Apply.
+        The screen settings, written to the working folder by Apply. The
+        new settings replace the file only once completely written, keeping
+        its permissions; a start.cfg you may not write is refused and left
+        as it is, and a symbolic link named start.cfg is replaced itself.
+        What an Apply interrupted between writing and renaming left behind
+        (.start.cfg.korvane-save-XXXXXX, or start.cfg.XXXXXX of earlier
+        launchers) is removed by the next Apply.
 )";
 
 

@@ -44,6 +44,13 @@ With EFFECT.part, the editor opens that effect as its Load command does; a
 file that cannot be read is reported in the window, and the editor starts
 with its start values.
 
+Limits on what is read: an effect file of at most 16 MiB, with no NUL byte
+in a value, whose particles could need at most 256 MiB; a texture of at
+most 16384 pixels a side and 256 MiB decoded (8192x8192 with alpha fits).
+Larger ones are refused with a message that gives their size. Saves never
+write through a symbolic link (the link itself is replaced) and never
+replace a file you may not write.
+
 Options:
     --data DIR
         The data folder that holds Textures/ (the particle textures, the

@@ -325,6 +325,7 @@ context, with no display and no window, and writes the picture as PNG.
 EFFECT.part is a particle-system file saved by the editor, from any
 folder. Without it the effect has the editor's start values (the values
 its "Reset" button sets): a fountain of textured sprites at the origin.
+A file larger than 16 MiB, or with a NUL byte in a value, is refused.
 
 The effect is frame-based, as in the editor: every frame drawn advances
 it by one tick. The picture written is the last frame of the run.
@@ -344,7 +345,10 @@ Options:
 
     --out FILE.png
         Where the picture goes. The file is replaced only once the new one
-        is completely written.
+        is completely written, and keeps its permissions. A file you may
+        not write (by its mode bits; for root, a file nobody may write) is
+        refused and left as it is. A symbolic link named FILE.png is
+        replaced itself; the file it leads to is never written.
 
     --sheet COLUMNSxROWS
         Write a sprite sheet of COLUMNS x ROWS frames instead of one frame:
@@ -414,6 +418,8 @@ Options:
         refused before it plays. SIZE is a number of bytes, or of KiB, MiB,
         GiB or TiB with the suffix K, M, G or T: 64M, 2G. Default 256M,
         which holds every effect the Pyrelab editor can make many times over.
+        A size below 256M also lowers the limit on the effect's texture
+        (see Textures); a larger one leaves that limit at 256M.
 
     -h, --help
         Print this page and exit.
@@ -431,9 +437,13 @@ Textures:
     ("twirl" for the start values), found as the engine finds it: the name
     up to its first "." with .bmp, .pcx, .tga, .ppm or .png (tried in this
     order), first in the Textures folder beside the effect's folder, then in
-    DIR/Textures. A name holding "/" or "\\" is refused. When the texture
-    cannot be found or read, the renderer says so on standard error and
-    draws the sprites untextured.
+    DIR/Textures. A name holding "/" or "\\" is refused. A picture may be
+    at most 16384 pixels a side and 256 MiB decoded (width x height x 3
+    bytes, or x 4 for PNG, PCX and 32-bit TGA; 8192x8192 with alpha fits),
+    or --max-memory when that is lower; a larger one is refused from its
+    header, before it is decoded, with the size it declares. When the
+    texture cannot be found or read, the renderer says so on standard
+    error and draws the sprites untextured.
 
 Exit status:
     0   the picture was written (or the benchmark printed)
