@@ -213,10 +213,17 @@ bool CGlView::LoadTexture(const std::string &path)
     } else {
         m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
                      Korvane::SafeText(path);
-        std::string reason = said.str();
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-            reason.pop_back();
-        reason = reason.substr(reason.rfind('\n') + 1);
+        // The reader's last message; the call-stack reports that a refusal
+        // by exception adds after it (their lines all start with '*') are
+        // not a reason.
+        std::string reason;
+        std::istringstream lines(said.str());
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            if (!line.empty() && line[0] != '*')
+                reason = line;
+        }
         if (!reason.empty())
             m_strError += " (" + reason + ")";
     }

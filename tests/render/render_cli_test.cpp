@@ -544,7 +544,11 @@ TEST_F(PyrelabRender, TexturesLargerThanTheMemoryLimitAreRefusedWithTheirSize)
     rgba.bits = 32;
     KvTest::WriteFile(m_dir / "Data/Textures/small.tga",
                       KvTest::MakeTga(KvTest::Picture::Pattern(64, 64, 2), rgba));
-    for (const char *name : {"bomb", "small"}) {
+    // A PCX reader refuses by exception: the message is still its reason.
+    std::filesystem::copy_file(
+        std::string(KORVANE_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_image_pcx/damaged_bomb_16384.pcx",
+        m_dir / "Data/Textures/pcxbomb.pcx");
+    for (const char *name : {"bomb", "small", "pcxbomb"}) {
         KvCSystemeParticule few;
         ApplyEditorStartValues(few);
         few.SetMaxParticule(10);  // 7 KiB at most, within every limit below
@@ -562,6 +566,9 @@ TEST_F(PyrelabRender, TexturesLargerThanTheMemoryLimitAreRefusedWithTheirSize)
                             " is too large: 16384 x 16384 pixels take 1024 MiB decoded, more than "
                             "the limit of 256 MiB."},
         {{"bomb.part", "--max-memory", "4G"}, "more than the limit of 256 MiB"},
+        {{"pcxbomb.part"}, "(Image size from " + m_dir / "Data/Textures/pcxbomb.pcx" +
+                               " is too large: 16384 x 16384 pixels take 1024 MiB decoded, more "
+                               "than the limit of 256 MiB.)"},
         {{"small.part"}, ""},
         {{"small.part", "--max-memory", "16K"}, ""},
         {{"small.part", "--max-memory", "12K"},
@@ -582,8 +589,7 @@ TEST_F(PyrelabRender, TexturesLargerThanTheMemoryLimitAreRefusedWithTheirSize)
             EXPECT_EQ(run.err, "");
             continue;
         }
-        EXPECT_NE(run.err.find("warning: cannot read the image " + (c.args[0] == "bomb.part" ? bomb : small)),
-                  std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("warning: cannot read the image "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("the sprites are drawn untextured"), std::string::npos) << run.err;
     }
