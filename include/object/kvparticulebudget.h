@@ -54,8 +54,9 @@ struct KvParticuleMemoryNeed {
 };
 KvParticuleMemoryNeed ParticuleSystemMemoryNeed(const KvParticuleFileValues &values);
 
-// The limit the tools apply, process-wide; KvParticuleDefaultMemoryLimit
-// until a tool sets another (pyrelab-render --max-memory).
+// The limit the tools and the engine's KvCSystemeParticule::Load apply,
+// process-wide; KvParticuleDefaultMemoryLimit until a tool sets another
+// (pyrelab-render --max-memory) or a game sets its own budget.
 std::uint64_t GetParticuleMemoryLimit();
 void SetParticuleMemoryLimit(std::uint64_t bytes);
 
