@@ -63,9 +63,6 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The start of the temporary names of a save of the file `base`: ".", the
-// name, the marker; the whole stays within the file-name limit.
-
 // FNV-1a of the whole name, as eight hexadecimal digits.
 std::string NameDigest(const std::string &name)
 {
@@ -81,6 +78,8 @@ std::string NameDigest(const std::string &name)
     return text;
 }
 
+// The start of the temporary names of a save of the file `base`: ".", the
+// name, the marker; the whole stays within the file-name limit.
 std::string TemporaryStartFor(const std::string &base)
 {
     const std::size_t room = LongestFileName - 1 - (sizeof TemporaryMarker - 1) - RandomLength;
