@@ -363,6 +363,8 @@ void KorvaneLauncherTest::applyThatCannotWriteSaysSoAndKeepsTheOldFile()
     QVERIFY2(sMessage.contains("could not be saved"), qPrintable(sMessage));
     const QString sReason = sMessage.section('\n', 1);
     QVERIFY2(!sReason.isEmpty() && sReason != "Unknown error", qPrintable(sMessage));
+    if (obstacle == "read-only file")
+        QVERIFY2(sMessage.contains("it is write-protected (mode 0400)"), qPrintable(sMessage));
 
     if (target.bOldFileKept) {
         QCOMPARE(ReadAll(target.sFile), old);

@@ -517,6 +517,7 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile_data()
     QTest::newRow("target is a folder") << "destination is a folder";
     QTest::newRow("disk full while writing") << "file size limit";
     QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("write-protected file") << "read-only file";
 }
 
 void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
@@ -545,6 +546,8 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QVERIFY2(sMessage.contains(target.sFile), qPrintable(sMessage));
     QVERIFY2(sMessage.contains(QStringLiteral("could not be saved")), qPrintable(sMessage));
     QVERIFY2(!sMessage.section(QLatin1Char('\n'), 1).trimmed().isEmpty(), qPrintable(sMessage));
+    if (obstacle == "read-only file")
+        QVERIFY2(sMessage.contains(QStringLiteral("it is write-protected (mode 0400)")), qPrintable(sMessage));
     if (target.bOldFileKept) {
         QCOMPARE(ReadAll(target.sFile), old);
         QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -52,7 +52,8 @@ bool PrepareSaveObstacle(const QString &sFolder, const QString &sName, const QBy
         out.bRootIgnoresIt = geteuid() == 0;
         return QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner);
     } else if (obstacle == QLatin1String("read-only file")) {
-        out.bRootIgnoresIt = geteuid() == 0;
+        // Saves judge a file by its mode bits: one nobody may write is kept,
+        // for root too.
         return QFile::setPermissions(out.sFile, QFile::ReadOwner);
     }
     return true;
