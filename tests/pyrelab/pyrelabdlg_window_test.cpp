@@ -291,10 +291,10 @@ void PyrelabWindowTest::resetViewBringsBackTheStartCamera()
     const QColor black(Qt::black);
     QVERIFY(PixelsOtherThan(*pPreview, black) > 0);  // the floor, the particles
 
-    // Lost: 26 notches towards the user put the scene behind the camera,
-    // and a turn and a framing move it further.
-    for (int i = 0; i < 26; ++i)
-        SendWheel(pPreview, QPoint(5, 5), -120);
+    // Lost: the scene behind the camera (the wheel stops short of the
+    // centre now, so the distance is set as a host may set it), and a turn
+    // and a framing move it further.
+    view.SetDistance(16.0f);
     view.SetRotX(-120.0);
     view.SetRotY(200.0);
     view.SetTarget(KvCVec3D(3.0f, 4.0f, 5.0f));
