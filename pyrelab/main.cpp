@@ -1,5 +1,6 @@
 // pyrelab: the particle-effect editor.
 #include <QApplication>
+#include <QStringList>
 
 #include <X11/Xlib.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "helpversion.h"
 #include "kvversion.h"
@@ -93,6 +95,18 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     if (Korvane::AnswerHelpOrVersion(argc, argv, "pyrelab", HelpText))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    // A wrong command line is told as such, display or not.
+    {
+        QStringList arguments;
+        for (const std::string &arg : Korvane::WithoutQtOptions(argc, argv))
+            arguments << QString::fromLocal8Bit(arg.c_str());
+        const CPyrelabCommandLine early = CPyrelabCommandLine::Parse(arguments);
+        if (!early.sError.isEmpty()) {
+            std::fprintf(stderr, "pyrelab: %s\nTry 'pyrelab --help' for more information.\n",
+                         qPrintable(early.sError));
+            return 2;
+        }
+    }
     if (!DisplayAnswers()) {
         std::fprintf(stderr, "pyrelab: no display to open a window on (DISPLAY is %s)\n",
                      std::getenv("DISPLAY") ? "set but does not answer" : "not set");

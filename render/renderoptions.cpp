@@ -321,15 +321,12 @@ context, with no display and no window, and writes the picture as PNG.
 
 EFFECT.part is a particle-system file saved by the editor, from any
 folder. Without it the effect has the editor's start values (the values
-its "Reset" button sets): a fountain of textured sprites at the origin.
+its "Reset" button sets): ten sprites a tick in random colours shoot
+straight up from the origin, each living at most 10 ticks and shrinking
+to a tenth of its size, drawn additively with the "twirl" texture.
 
 The effect is frame-based, as in the editor: every frame drawn advances
 it by one tick. The picture written is the last frame of the run.
-
-Texture:
-    Sprites of particle type 3 are drawn with the texture the effect names
-    ("twirl" for the start values). When it cannot be found or read, the
-    renderer says so on standard error and draws the sprites untextured.
 
 Options:
     --ticks N
@@ -428,7 +425,7 @@ Textures:
     ("twirl" for the start values), found as the engine finds it: the name
     up to its first "." with .bmp, .pcx, .tga, .ppm or .png (tried in this
     order), first in the Textures folder beside the effect's folder, then in
-    DIR/Textures. A name holding "/" or "\\" is refused. When the texture
+    DIR/Textures. A name holding "/" or "\" is refused. When the texture
     cannot be found or read, the renderer says so on standard error and
     draws the sprites untextured.
 
