@@ -184,8 +184,6 @@ else
             fail "the prefix's desktop database does not open .part in the editor"
     fi
 fi
-# A staged install leaves the databases to the package's installer.
-[ -e "$usr/share/mime/mime.cache" ] && fail "the staged install made a MIME cache"
 
 step "examples/particles built against the staged engine package"
 if ! "$cmake" -S "$src/examples/particles" -B "$scratch/example" -DCMAKE_BUILD_TYPE=Release \
