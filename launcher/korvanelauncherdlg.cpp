@@ -20,7 +20,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include "dialogunits.h"
 #include "kvversion.h"
@@ -93,6 +95,10 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
     m_pResolutionButtons->addButton(m_btn800, IDC_RES_800);
     m_pResolutionButtons->addButton(m_btn1024, IDC_RES_1024);
     m_pResolutionButtons->addButton(m_btn1600, IDC_RES_1600);
+    // The screen's own size, in the room between FullScreen and Apply.
+    m_btnScreen = PlaceControl(*this, new QRadioButton(this), IDC_RES_SCREEN, QRect(81, 87, 60, 9));
+    m_btnScreen->setToolTip(tr("This screen's own resolution"));
+    m_pResolutionButtons->addButton(m_btnScreen, IDC_RES_SCREEN);
 
     m_pFullScreenCheck = PlaceControl(*this, new QCheckBox(QStringLiteral("FullScreen"), this),
                                       IDC_FULLSCREEN, QRect(81, 77, 49, 10));
@@ -128,7 +134,20 @@ CKorvaneLauncherDlg::CKorvaneLauncherDlg(QWidget *pParent)
     move(origin + MapDialogRect(QRect(DialogOrigin, QSize(0, 0))).topLeft());
 
     m_sProgramFolder = QCoreApplication::applicationDirPath();
+    // In physical pixels, as the engine's full-screen mode counts them.
+    SetScreenResolution(pScreen ? pScreen->geometry().size() * pScreen->devicePixelRatio() : QSize());
     OnInitDialog();
+}
+
+void CKorvaneLauncherDlg::SetScreenResolution(const QSize &size)
+{
+    m_ScreenSize = size;
+    static const QSize fixed[] = {QSize(800, 600), QSize(1024, 768), QSize(1600, 1200)};
+    const bool bOffered = size.isValid() && !size.isEmpty() && std::find(std::begin(fixed), std::end(fixed), size) == std::end(fixed);
+    m_btnScreen->setText(bOffered ? QStringLiteral("%1 * %2").arg(size.width()).arg(size.height()) : QString());
+    m_btnScreen->setVisible(bOffered);
+    if (!bOffered && m_btnScreen->isChecked())
+        m_btn800->setChecked(true);
 }
 
 QRect CKorvaneLauncherDlg::MapDialogRect(const QRect &rDialogUnits) const
@@ -149,6 +168,11 @@ QString CKorvaneLauncherDlg::ConfigText() const
     for (const ResolutionLine &line : ResolutionLines) {
         if (m_pResolutionButtons->button(line.nId)->isChecked())
             sText += QLatin1String(line.pszLine) + QLatin1Char('\n');
+    }
+    if (m_btnScreen->isChecked()) {
+        sText += QStringLiteral("<Resolution><X>%1<#X><Y>%2<#Y><#Resolution>\n")
+                     .arg(m_ScreenSize.width())
+                     .arg(m_ScreenSize.height());
     }
     sText += m_bFullScreen ? QStringLiteral("<FullScreen>1<#FullScreen>\n")
                            : QStringLiteral("<FullScreen>0<#FullScreen>\n");

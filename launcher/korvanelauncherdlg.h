@@ -36,6 +36,7 @@ public:
         IDC_START_EDITOR = 1005,
         IDC_START_INTERFACE = 1006,
         IDC_START_CONVERTER = 1007,
+        IDC_RES_SCREEN = 1008,
     };
 
     // The file the engine's main program reads its screen settings from.
@@ -50,6 +51,12 @@ public:
 
     // Converts a rectangle in dialog units into pixels for the dialog's font.
     QRect MapDialogRect(const QRect &rDialogUnits) const;
+
+    // The screen's own resolution, offered beside the three fixed ones when
+    // it is none of them (the button is hidden otherwise). Set from the
+    // screen the dialog opens on; tests give their own.
+    void SetScreenResolution(const QSize &size);
+    QSize ScreenResolution() const { return m_ScreenSize; }
 
     // Folder in which "start.cfg" is written; empty means the working
     // directory at the moment of Apply.
@@ -101,6 +108,8 @@ private:
     QRadioButton *m_btn800 = nullptr;
     QRadioButton *m_btn1024 = nullptr;
     QRadioButton *m_btn1600 = nullptr;
+    QRadioButton *m_btnScreen = nullptr;
+    QSize m_ScreenSize;
     QButtonGroup *m_pResolutionButtons = nullptr;
     QCheckBox *m_pFullScreenCheck = nullptr;
     QPushButton *m_pApply = nullptr;

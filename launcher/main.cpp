@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "korvanelauncherapp.h"
 #include "helpversion.h"
@@ -50,6 +52,10 @@ Files:
         What an Apply interrupted between writing and renaming left behind
         (.start.cfg.korvane-save-XXXXXX, or start.cfg.XXXXXX of earlier
         launchers) is removed by the next Apply.
+
+Exit status:
+    0   the launcher was closed
+    2   the command line is wrong
 )";
 
 
@@ -63,6 +69,18 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     if (Korvane::AnswerHelpOrVersion(argc, argv, "korvane-launcher", HelpText))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    // The launcher takes no arguments of its own: anything else is a mistake,
+    // told before any display is needed.
+    const std::vector<std::string> extra = Korvane::WithoutQtOptions(argc, argv);
+    if (!extra.empty()) {
+        const std::string &first = extra.front() == "--" && extra.size() > 1 ? extra[1] : extra.front();
+        if (first.size() > 1 && first[0] == '-')
+            std::fprintf(stderr, "korvane-launcher: unknown option %s\n", first.c_str());
+        else
+            std::fprintf(stderr, "korvane-launcher: takes no arguments (%s)\n", first.c_str());
+        std::fprintf(stderr, "Try 'korvane-launcher --help' for more information.\n");
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvaneLauncher"));
     CKorvaneLauncherApp launcher;

@@ -149,10 +149,7 @@ void CPreviewWidget::ReleaseScene()
         return;
     m_bSceneReady = false;
     makeCurrent();
-    if (m_pView->m_nTexture != 0) {
-        glDeleteTextures(1, &m_pView->m_nTexture);
-        m_pView->m_nTexture = 0;
-    }
+    m_pView->ReleaseTextures();
     glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
     doneCurrent();
 }

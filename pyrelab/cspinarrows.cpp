@@ -2,6 +2,7 @@
 #include "cspinarrows.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolButton>
@@ -37,6 +38,8 @@ CSpinArrows::CSpinArrows(QWidget *pParent) : QWidget(pParent)
     for (QToolButton *pButton : {m_pUp, m_pDown}) {
         // The arrows act for the control; the control takes the focus.
         pButton->setFocusPolicy(Qt::NoFocus);
+        // The keys held at the press choose the step size.
+        pButton->installEventFilter(this);
         connect(pButton, &QToolButton::released, this, &CSpinArrows::OnArrowReleased);
     }
     // A press steps at once, as up-down controls do; holding the button
@@ -56,6 +59,30 @@ void CSpinArrows::SetRange(int nMin, int nMax)
 void CSpinArrows::SetPos(int nPos)
 {
     m_nPos = std::clamp(nPos, m_nMin, m_nMax);
+}
+
+void CSpinArrows::SetStepSizes(int nPlain, int nCoarse, int nFine)
+{
+    m_nPlain = std::max(1, nPlain);
+    m_nCoarse = std::max(1, nCoarse);
+    m_nFine = std::max(1, nFine);
+}
+
+int CSpinArrows::StepSize(Qt::KeyboardModifiers modifiers) const
+{
+    if (modifiers & Qt::ShiftModifier)
+        return m_nCoarse;
+    if (modifiers & Qt::ControlModifier)
+        return m_nFine;
+    return m_nPlain;
+}
+
+bool CSpinArrows::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if ((pWatched == m_pUp || pWatched == m_pDown) && (pEvent->type() == QEvent::MouseButtonPress ||
+                                                       pEvent->type() == QEvent::MouseButtonDblClick))
+        m_PressModifiers = static_cast<QMouseEvent *>(pEvent)->modifiers();
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void CSpinArrows::Step(int nDelta, bool bRepeat)
@@ -86,8 +113,10 @@ void CSpinArrows::OnArrowPressed(int nDirection)
 {
     setFocus(Qt::MouseFocusReason);
     m_nHeldDirection = nDirection;
+    m_nHeldSize = StepSize(m_PressModifiers);
+    m_PressModifiers = Qt::NoModifier;
     m_HeldFor.start();
-    Step(nDirection, false);
+    Step(nDirection * m_nHeldSize, false);
     m_Repeat.start(RepeatDelayMs);
 }
 
@@ -98,7 +127,7 @@ void CSpinArrows::OnRepeat()
         return;
     }
     m_Repeat.setInterval(RepeatIntervalMs);
-    Step(m_nHeldDirection * AcceleratedStep(), true);
+    Step(m_nHeldDirection * AcceleratedStep() * m_nHeldSize, true);
 }
 
 void CSpinArrows::OnArrowReleased()
@@ -109,18 +138,19 @@ void CSpinArrows::OnArrowReleased()
 
 void CSpinArrows::keyPressEvent(QKeyEvent *pEvent)
 {
+    const int nSize = StepSize(pEvent->modifiers());
     switch (pEvent->key()) {
     case Qt::Key_Up:
-        Step(+1, pEvent->isAutoRepeat());
+        Step(+nSize, pEvent->isAutoRepeat());
         break;
     case Qt::Key_Down:
-        Step(-1, pEvent->isAutoRepeat());
+        Step(-nSize, pEvent->isAutoRepeat());
         break;
     case Qt::Key_PageUp:
-        Step(+10, pEvent->isAutoRepeat());
+        Step(+10 * nSize, pEvent->isAutoRepeat());
         break;
     case Qt::Key_PageDown:
-        Step(-10, pEvent->isAutoRepeat());
+        Step(-10 * nSize, pEvent->isAutoRepeat());
         break;
     default:
         QWidget::keyPressEvent(pEvent);

@@ -3,8 +3,9 @@
 // and the change proposed, so the owner can act on the position the control
 // is about to take (or refuse the move). Held arrows repeat and speed up
 // (steps of 1, then 5 after two seconds, then 20 after five); the keyboard
-// arrows step by one while the control has the focus. It shows no text of
-// its own.
+// arrows step by one while the control has the focus. A step is the
+// control's step size: plain, coarse with Shift held, fine with Ctrl. It
+// shows no text of its own.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,6 +35,11 @@ public:
     void SetPos(int nPos);
     int Pos() const { return m_nPos; }
 
+    // Positions per step: plain, with Shift, with Ctrl (1, 1, 1 to start with).
+    void SetStepSizes(int nPlain, int nCoarse, int nFine);
+    // The positions of one step taken with these keys held.
+    int StepSize(Qt::KeyboardModifiers modifiers) const;
+
     // One step as a click on an arrow gives it: reports, then moves by nDelta
     // (kept within the range) unless a handler cancels.
     void Step(int nDelta, bool bRepeat = false);
@@ -48,6 +54,7 @@ signals:
     void PosChanged(int nPos);
 
 protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void keyPressEvent(QKeyEvent *pEvent) override;
     void paintEvent(QPaintEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
@@ -64,6 +71,11 @@ private:
     int m_nMax = 100;
     int m_nPos = 0;
     int m_nHeldDirection = 0;  // +1 or -1 while an arrow button is held
+    int m_nHeldSize = 1;       // positions per step of the held arrow
+    int m_nPlain = 1;
+    int m_nCoarse = 1;
+    int m_nFine = 1;
+    Qt::KeyboardModifiers m_PressModifiers;
     QElapsedTimer m_HeldFor;
     QTimer m_Repeat;
 };

@@ -3,7 +3,8 @@
 // owner, which applies it and shows what was applied; Escape takes typed
 // text back. The wheel over the box and the arrow keys in it step the row as
 // its spin arrows would. Enter and Escape used on typed text end here and
-// never reach the dialog (whose default button is Quit).
+// never reach the dialog (whose default button is Quit), nor does an Escape
+// right after Enter. Undo and redo are the window's, not the box's own.
 #pragma once
 
 #include <QElapsedTimer>
@@ -26,14 +27,19 @@ signals:
     // Steps as the spin arrows take them: a wheel notch or an arrow key is
     // one, Page Up and Page Down ten; bRepeat for steps that follow one
     // another closely (a held key, a spun wheel), which make one undo step.
-    void Stepped(int nSteps, bool bRepeat);
+    // The keys held (Shift, Ctrl) choose the size of a step, and a wheel's
+    // steps (bWheel) may be larger than the arrows'.
+    void Stepped(int nSteps, bool bRepeat, Qt::KeyboardModifiers modifiers, bool bWheel);
 
 protected:
+    bool event(QEvent *pEvent) override;
     void keyPressEvent(QKeyEvent *pEvent) override;
     void focusOutEvent(QFocusEvent *pEvent) override;
     void wheelEvent(QWheelEvent *pEvent) override;
 
 private:
+    // Enter was the last key: an Escape that follows only ends the entry.
+    bool m_bJustEntered = false;
     int m_nWheelRemainder = 0;
     QElapsedTimer m_LastWheel;
 };

@@ -1,5 +1,6 @@
 // pyrelab: the particle-effect editor.
 #include <QApplication>
+#include <QStringList>
 
 #include <X11/Xlib.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "helpversion.h"
 #include "kvversion.h"
@@ -55,7 +57,7 @@ Options:
     --data DIR
         The data folder that holds Textures/ (the particle textures, the
         start texture twirl among them) and ParticuleSystem/ (the sample
-        effects, where Load and Save first look). Without it, the first
+        effects, where Load first looks). Without it, the first
         of: the folder KORVANE_DATA names; ../Data from the working folder;
         a Data folder beside the program or up to three folders above it
         (a build tree); share/korvane/Data of the installation. When no
@@ -76,12 +78,16 @@ Keys in the window:
     Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo, Space pause, R
     restart the effect, period one tick forward, Home reset the view, F
     frame the effect, F1 About. In a value box: Enter applies what was
-    typed, Escape takes it back, the wheel and the arrow keys step it.
+    typed, Escape takes it back, the wheel and the arrow keys step it
+    (Shift ten times larger, Ctrl a tenth); a row's label dragged left or
+    right scrubs its value. In the preview: drag to turn the scene,
+    middle-drag or Shift+drag to slide it, the wheel to move nearer.
 
 Files:
     ~/.config/Korvane/Pyrelab.conf
         The window's size and place, the folder last used, the recent
-        effects and the preview's background colour.
+        effects, the preview's background colour and the wheel's
+        direction.
 
 Exit status:
     0   the editor was closed
@@ -100,6 +106,18 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     if (Korvane::AnswerHelpOrVersion(argc, argv, "pyrelab", HelpText))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    // A wrong command line is told as such, display or not.
+    {
+        QStringList arguments;
+        for (const std::string &arg : Korvane::WithoutQtOptions(argc, argv))
+            arguments << QString::fromLocal8Bit(arg.c_str());
+        const CPyrelabCommandLine early = CPyrelabCommandLine::Parse(arguments);
+        if (!early.sError.isEmpty()) {
+            std::fprintf(stderr, "pyrelab: %s\nTry 'pyrelab --help' for more information.\n",
+                         qPrintable(early.sError));
+            return 2;
+        }
+    }
     if (!DisplayAnswers()) {
         std::fprintf(stderr, "pyrelab: no display to open a window on (DISPLAY is %s)\n",
                      std::getenv("DISPLAY") ? "set but does not answer" : "not set");

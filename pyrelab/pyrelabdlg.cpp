@@ -172,7 +172,7 @@ void CPyrelabDlg::OnShowEmitter()
 
 void CPyrelabDlg::OnBackgroundColour()
 {
-    const QColor colour = AskColour(m_Background);
+    const QColor colour = AskColour(m_Background, tr("Background colour"));
     if (!colour.isValid())
         return;
     m_Background = colour;
@@ -181,10 +181,9 @@ void CPyrelabDlg::OnBackgroundColour()
     RedrawPreview();
 }
 
-QColor CPyrelabDlg::AskColour(const QColor &initial)
+QColor CPyrelabDlg::AskColour(const QColor &initial, const QString &sTitle)
 {
-    return QColorDialog::getColor(initial, this, tr("Background colour"),
-                                  QColorDialog::DontUseNativeDialog);
+    return QColorDialog::getColor(initial, this, sTitle, QColorDialog::DontUseNativeDialog);
 }
 
 EditState CPyrelabDlg::CurrentState() const
@@ -211,8 +210,23 @@ void CPyrelabDlg::RestoreState(const EditState &state)
     ShowSystemValues();
 }
 
+bool CPyrelabDlg::TakeBackTyping()
+{
+    bool bTaken = false;
+    for (RowControls &row : m_Rows) {
+        if (row.pEdit->isModified()) {
+            row.pEdit->ShowValue(row.sText);
+            bTaken = true;
+        }
+    }
+    return bTaken;
+}
+
 void CPyrelabDlg::Undo()
 {
+    // Text typed and not yet entered is the latest change: it goes first.
+    if (TakeBackTyping())
+        return;
     if (const std::optional<EditState> state = m_History.Undo(CurrentState()))
         RestoreState(*state);
     UpdateCommands();
@@ -220,6 +234,8 @@ void CPyrelabDlg::Undo()
 
 void CPyrelabDlg::Redo()
 {
+    if (m_History.CanRedo())
+        TakeBackTyping();
     if (const std::optional<EditState> state = m_History.Redo(CurrentState()))
         RestoreState(*state);
     UpdateCommands();

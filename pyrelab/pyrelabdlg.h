@@ -70,6 +70,8 @@ public:
     static constexpr double DragFactor = 3.6;
     // Degrees per second of the "Rotation X" and "Rotation Y" turns.
     static constexpr double AutoRotationSpeed = 30.0;
+    // Pixels of a drag on a row's label per step of its value.
+    static constexpr int ScrubPixels = 4;
     // Recent effects the menu offers.
     static constexpr int MaxRecentFiles = 8;
 
@@ -119,9 +121,13 @@ public:
     QString TextureFolder() const { return m_sTextureFolder; }
     // The effects the menu offers to open again, the latest first.
     QStringList RecentFiles() const;
-    // Where the Load and Save dialogs start: the open effect's folder, else
-    // the folder last used, else the sample effects' folder.
+    // Where the Load dialog starts: the open effect's folder, else the
+    // folder last used, else the sample effects' folder.
     QString DefaultEffectFolder() const;
+    // Where the save dialog starts: the open effect's folder, else the folder
+    // last used, else the user's documents, else home; always a folder the
+    // user can write to and never the data folder the samples come from.
+    QString SaveFolder() const;
 
     // Sets every row, its spin and value box, and the emitter to the start
     // values; the camera, grid, texture and particle kind stay.
@@ -168,6 +174,9 @@ public slots:
     void ResetView();
     // F: the camera aimed at the live particles, near enough to fill the view.
     void FrameEffect();
+    // "Invert wheel": the wheel moves the scene the other way (remembered).
+    void SetInvertWheel(bool bInvert);
+    bool IsWheelInverted() const { return m_bInvertWheel; }
     // Asks for the preview's background colour.
     void OnBackgroundColour();
     // Opens the About box.
@@ -195,8 +204,8 @@ protected:
     // Asks whether a different picture of that name in the texture folder
     // may be replaced.
     virtual bool AskReplaceTexture(const QString &sExisting);
-    // Asks for a colour; an invalid colour: cancelled.
-    virtual QColor AskColour(const QColor &initial);
+    // Asks for a colour under a title; an invalid colour: cancelled.
+    virtual QColor AskColour(const QColor &initial, const QString &sTitle);
     // Runs the About box modally.
     virtual void ShowAbout();
 
@@ -233,6 +242,8 @@ private:
     EditState CurrentState() const;
     void RestoreState(const EditState &state);
     void Commit(const EditState &before, int nSpinId = 0, bool bHeld = false);
+    // Shows the value again in every box holding typed text; whether any did.
+    bool TakeBackTyping();
     void UpdateCommands();
     // pyrelabdlg_layout.cpp
     void BuildControls();
@@ -246,10 +257,20 @@ private:
     void OnValueEntered(RowControls &row);
     void CommitTypedValue();
     void ShowRowValue(RowControls &row, double value);
+    void ShowFollowers(const RowControls &edited);
     void UpdateData();
     void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
     void OnListChoice(const ListControls &list);
+    // The colour buttons of the birth and end colours: a click picks Max and
+    // Min together, the button's menu one of them.
+    void BuildColourButtons();
+    void PickColour(int nButton, bool bMax, bool bMin);
+    void ShowColourButtons();
+    // Positions per wheel notch (or label-drag step) of a row with these keys held.
+    static int WheelStep(const RowControls &row, Qt::KeyboardModifiers modifiers);
+    // A drag on a row's label: the row's value follows the mouse.
+    bool OnLabelEvent(QObject *pWatched, QEvent *pEvent);
     // pyrelabdlg_camera.cpp
     void OnTimer();
     bool OnMouseWheel(QWheelEvent *pEvent);
@@ -272,7 +293,10 @@ private:
     QWidget *m_pPreviewCtrl = nullptr;  // control 103
     CPreviewWidget *m_pPreview = nullptr;  // the same control when it can preview
     QPoint m_ptLastMouse;
-    bool m_bDragging = false;
+    enum class DragMode { None, Orbit, Pan };
+    DragMode m_Drag = DragMode::None;
+    Qt::MouseButton m_DragButton = Qt::NoButton;
+    bool m_bInvertWheel = false;
     int m_nWheelRemainder = 0;
     QIcon m_hIcon;
 
@@ -293,8 +317,21 @@ private:
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
     QAction *m_pPauseAction = nullptr;
+    QAction *m_pInvertWheelAction = nullptr;
     std::vector<RowControls> m_Rows;    // one for each row of the table, never resized after
     std::vector<ListControls> m_Lists;  // one for each list of the table
+    // The colour buttons: birth colour, then end colour.
+    struct ColourButton {
+        QToolButton *pButton = nullptr;
+        const char *pszMax[3];  // keys of the rows of the Max colour, red first
+        const char *pszMin[3];
+        const char *pszWhat;    // "birth colour", "end colour"
+    };
+    std::vector<ColourButton> m_ColourButtons;
+    RowControls *m_pScrubRow = nullptr;  // the row whose label is dragged
+    int m_nScrubStartX = 0;
+    int m_nScrubSteps = 0;
+    bool m_bScrubMoved = false;
 
     QTimer m_Timer;
     QElapsedTimer m_RotationClock;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <string>
 
@@ -43,6 +44,36 @@ QString CPyrelabDlg::DefaultEffectFolder() const
     return QDir::currentPath();
 }
 
+QString CPyrelabDlg::SaveFolder() const
+{
+    // Only a folder the user can write to, and never the shipped samples'
+    // (root may write there, but an effect saved over a sample is lost at
+    // the next update): the open effect's, the one last used, then the
+    // user's own documents.
+    const auto usable = [this](const QString &sFolder) {
+        if (sFolder.isEmpty())
+            return false;
+        const QFileInfo info(sFolder);
+        if (!info.isDir() || !info.isWritable())
+            return false;
+        if (m_sDataFolder.isEmpty())
+            return true;
+        const QString sClean = QDir::cleanPath(info.absoluteFilePath());
+        return sClean != m_sDataFolder && !sClean.startsWith(m_sDataFolder + QLatin1Char('/'));
+    };
+    QStringList candidates;
+    if (!m_sFilePath.isEmpty())
+        candidates << QFileInfo(m_sFilePath).absolutePath();
+    candidates << QSettings().value(QLatin1String(PyrelabSettings::LastFolder)).toString()
+               << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               << QDir::homePath();
+    for (const QString &sFolder : candidates) {
+        if (usable(sFolder))
+            return QDir::cleanPath(QFileInfo(sFolder).absoluteFilePath());
+    }
+    return QDir::homePath();
+}
+
 void CPyrelabDlg::OnSave()
 {
     CommitTypedValue();
@@ -66,9 +97,9 @@ void CPyrelabDlg::OnSaveCurrent()
 
 bool CPyrelabDlg::SaveWithDialog()
 {
-    const QString sSuggested = m_sFilePath.isEmpty()
-                                   ? QDir(DefaultEffectFolder()).filePath(QStringLiteral("effect.part"))
-                                   : m_sFilePath;
+    const QString sName = m_sFilePath.isEmpty() ? QStringLiteral("effect.part")
+                                                 : QFileInfo(m_sFilePath).fileName();
+    const QString sSuggested = QDir(SaveFolder()).filePath(sName);
     const QString sPath = AskSaveFileName(tr("Save effect"), EffectFilters, QStringLiteral("part"), sSuggested);
     // A cancelled or failed save keeps the work where it is.
     return !sPath.isEmpty() && SaveTo(sPath);
@@ -78,9 +109,18 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
 {
     std::string error;
     if (!WriteParticuleSystem(System(), QFile::encodeName(sPath).toStdString(), &error)) {
+        // The reason names the file too ("cannot save to NAME: ..."): the
+        // message names it once, in its first line.
+        const QString sShown = SafeName(QDir::toNativeSeparators(sPath));
+        QString sReason = QString::fromStdString(error);
+        const QString sNamed = sShown + QStringLiteral(": ");
+        const qsizetype nAt = sReason.indexOf(sNamed);
+        if (nAt >= 0 && nAt + sNamed.size() < sReason.size()) {
+            sReason = sReason.mid(nAt + sNamed.size());
+            sReason[0] = sReason[0].toUpper();
+        }
         ShowMessage(QLatin1String(ProgramName),
-                    tr("The effect could not be saved to \"%1\":\n%2")
-                        .arg(SafeName(QDir::toNativeSeparators(sPath)), QString::fromStdString(error)),
+                    tr("The effect could not be saved to \"%1\":\n%2").arg(sShown, sReason),
                     QMessageBox::Warning);
         return false;
     }

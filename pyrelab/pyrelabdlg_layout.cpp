@@ -103,8 +103,8 @@ void CPyrelabDlg::BuildControls()
         m_pPreview = new CPreviewWidget(m_pGlView.get(), this);
         m_pPreviewCtrl = m_pPreview;
         m_pPreviewCtrl->setToolTip(
-            tr("Right-drag to turn the scene, wheel to move nearer or farther; "
-               "Home resets the view, F frames the effect"));
+            tr("Drag to turn the scene, middle-drag or Shift+drag to slide it, wheel to move "
+               "nearer or farther; Home resets the view, F frames the effect"));
         connect(m_pPreview, &CPreviewWidget::SceneFailed, this, &CPyrelabDlg::OnPreviewFailed,
                 Qt::QueuedConnection);
         connect(m_pPreview, &CPreviewWidget::SceneReady, this, &CPyrelabDlg::OnSceneReady);
@@ -119,6 +119,9 @@ void CPyrelabDlg::BuildControls()
     }
     PlaceControl(*this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
     m_pPreviewCtrl->installEventFilter(this);
+    // A click in the preview takes the focus from a value box, so the keys
+    // (Space, R, F, ...) are the window's again.
+    m_pPreviewCtrl->setFocusPolicy(Qt::ClickFocus);
 
     // The group boxes of both panels, from the table; a group that frames
     // its panel grows to hold every other group of it.
@@ -245,6 +248,9 @@ void CPyrelabDlg::BuildControls()
         controls.pLabel->setObjectName(QStringLiteral("label:%1").arg(row.nEditId));
         controls.pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         controls.pLabel->setToolTip(sTip);
+        // Dragged left or right, the label scrubs its row's value.
+        controls.pLabel->setCursor(Qt::SizeHorCursor);
+        controls.pLabel->installEventFilter(this);
         // A caption wider than its box may use the room up to the value box.
         controls.pLabel->resize(qMin(editRect.left() - controls.pLabel->x(),
                                      qMax(controls.pLabel->width(), controls.pLabel->sizeHint().width())),
@@ -263,10 +269,16 @@ void CPyrelabDlg::BuildControls()
         connect(controls.pEdit, &CValueEdit::Entered, this, [this, &controls] { OnValueEntered(controls); });
         connect(controls.pEdit, &CValueEdit::Escaped, this,
                 [&controls] { controls.pEdit->ShowValue(controls.sText); });
-        connect(controls.pEdit, &CValueEdit::Stepped, this, [&controls](int nSteps, bool bRepeat) {
-            controls.pSpin->Step(nSteps, bRepeat);
-        });
+        connect(controls.pEdit, &CValueEdit::Stepped, this,
+                [this, &controls](int nSteps, bool bRepeat, Qt::KeyboardModifiers modifiers, bool bWheel) {
+                    const int nSize = bWheel ? WheelStep(controls, modifiers)
+                                             : controls.pSpin->StepSize(modifiers);
+                    controls.pSpin->Step(nSteps * nSize, bRepeat);
+                });
+        const CPyrelabRowSteps steps = PyrelabRowSteps(row, false);
+        controls.pSpin->SetStepSizes(steps.nPlain, steps.nCoarse, steps.nFine);
     }
+    BuildColourButtons();
     // The column's groups and the window's right edge; as tall as its groups.
     m_pParameterPanel->resize(
         PanelRect(CPyrelabPanel::Parameters,
@@ -441,6 +453,12 @@ void CPyrelabDlg::BuildMenu(QMenu *pMenu)
     addCommand(tr("Reset &view"), {QKeySequence(Qt::Key_Home)}, &CPyrelabDlg::ResetView);
     addCommand(tr("&Frame effect"), {QKeySequence(Qt::Key_F)}, &CPyrelabDlg::FrameEffect);
     addCommand(tr("&Background colour..."), {}, &CPyrelabDlg::OnBackgroundColour);
+    m_pInvertWheelAction = new QAction(tr("&Invert wheel"), this);
+    m_pInvertWheelAction->setCheckable(true);
+    m_bInvertWheel = QSettings().value(QLatin1String(PyrelabSettings::InvertWheel), false).toBool();
+    m_pInvertWheelAction->setChecked(m_bInvertWheel);
+    pMenu->addAction(m_pInvertWheelAction);
+    connect(m_pInvertWheelAction, &QAction::toggled, this, &CPyrelabDlg::SetInvertWheel);
     auto *pOverlay = new QAction(tr("Show frame &rate"), this);
     pOverlay->setCheckable(true);
     pOverlay->setChecked(true);

@@ -5,7 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QMouseEvent>
 #include <QTextDocument>
 
 #include "cglview.h"
@@ -52,11 +58,16 @@ void CPyrelabDlg::OnReset()
 {
     const EditState before = CurrentState();
     ResetParameters();
+    // The particles of the old values would live on for seconds, some
+    // beyond the new limit: the start values start again from nothing.
+    System().Restart();
+    RedrawPreview();
     Commit(before);
 }
 
 void CPyrelabDlg::UpdateData()
 {
+    ShowColourButtons();
     const KvCSystemeParticule &system = m_pGlView->m_System;
     for (RowControls &row : m_Rows) {
         row.pEdit->ShowValue(row.sText);
@@ -74,6 +85,22 @@ void CPyrelabDlg::ShowRowValue(RowControls &row, double value)
 {
     row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
     row.pSpin->SetPos(PyrelabRowPosition(*row.pRow, value));
+}
+
+void CPyrelabDlg::ShowFollowers(const RowControls &edited)
+{
+    // A row may carry others along (the end colour follows the birth
+    // colour until it is set on its own): every row shows what the effect
+    // holds, not what it held when it was last touched.
+    const KvCSystemeParticule &system = m_pGlView->m_System;
+    for (RowControls &row : m_Rows) {
+        if (&row == &edited)
+            continue;
+        const double value = row.pRow->GetFrom(system);
+        if (QString::fromStdString(PyrelabRowText(*row.pRow, value)) != row.sText ||
+            PyrelabRowPosition(*row.pRow, value) != row.pSpin->Pos())
+            ShowRowValue(row, value);
+    }
 }
 
 void CPyrelabDlg::ShowSystemValues()
@@ -111,6 +138,8 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
     const EditState before = CurrentState();
     row.pRow->SetIn(System(), value);
     row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
+    // The spin moves itself once this returns; only the others are shown again.
+    ShowFollowers(row);
     UpdateData();
     Commit(before, row.pRow->nSpinId, pDelta->bRepeat);
 }
@@ -133,6 +162,7 @@ void CPyrelabDlg::OnValueEntered(RowControls &row)
     const EditState before = CurrentState();
     row.pRow->SetIn(System(), *value);
     ShowRowValue(row, *value);
+    ShowFollowers(row);
     UpdateData();
     // One typed value, one undo step.
     Commit(before);
@@ -155,5 +185,155 @@ void CPyrelabDlg::OnListChoice(const ListControls &list)
         return;
     const EditState before = CurrentState();
     list.pList->EffectValue().Set(System(), list.pCombo->currentData().toInt());
+    Commit(before);
+}
+
+int CPyrelabDlg::WheelStep(const RowControls &row, Qt::KeyboardModifiers modifiers)
+{
+    const CPyrelabRowSteps steps = PyrelabRowSteps(*row.pRow, true);
+    if (modifiers & Qt::ShiftModifier)
+        return steps.nCoarse;
+    if (modifiers & Qt::ControlModifier)
+        return steps.nFine;
+    return steps.nPlain;
+}
+
+bool CPyrelabDlg::OnLabelEvent(QObject *pWatched, QEvent *pEvent)
+{
+    const QEvent::Type type = pEvent->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    RowControls *pRow = nullptr;
+    for (RowControls &row : m_Rows) {
+        if (row.pLabel == pWatched) {
+            pRow = &row;
+            break;
+        }
+    }
+    if (pRow == nullptr)
+        return false;
+    auto *pMouse = static_cast<QMouseEvent *>(pEvent);
+    const int nX = qRound(pMouse->globalPosition().x());
+    if (type == QEvent::MouseButtonPress) {
+        if (pMouse->button() != Qt::LeftButton)
+            return false;
+        // Typed text counts first, as before any other change of a row.
+        CommitTypedValue();
+        m_pScrubRow = pRow;
+        m_nScrubStartX = nX;
+        m_nScrubSteps = 0;
+        m_bScrubMoved = false;
+        return true;
+    }
+    if (m_pScrubRow != pRow)
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        m_pScrubRow = nullptr;
+        return true;
+    }
+    // Every few pixels to the right is one step up; the keys held now
+    // choose its size, so a drag can change pace on the way.
+    const int nSteps = (nX - m_nScrubStartX) / ScrubPixels;
+    if (nSteps != m_nScrubSteps) {
+        const bool bRepeat = m_bScrubMoved;
+        m_bScrubMoved = true;
+        pRow->pSpin->Step((nSteps - m_nScrubSteps) * WheelStep(*pRow, pMouse->modifiers()), bRepeat);
+        m_nScrubSteps = nSteps;
+    }
+    return true;
+}
+
+void CPyrelabDlg::BuildColourButtons()
+{
+    // On the caption line of each colour group, at its right.
+    struct Place {
+        const char *pszGroup;
+        ColourButton button;
+    };
+    const Place places[] = {
+        {"Color and Transparency",
+         {nullptr, {"MaxColorR", "MaxColorG", "MaxColorB"}, {"MinColorR", "MinColorG", "MinColorB"},
+          "birth colour"}},
+        {"Over life",
+         {nullptr, {"MaxEndColorR", "MaxEndColorG", "MaxEndColorB"},
+          {"MinEndColorR", "MinEndColorG", "MinEndColorB"}, "end colour"}},
+    };
+    for (const Place &place : places) {
+        const CPyrelabGroup *pGroup = FindPyrelabGroup(place.pszGroup);
+        ColourButton button = place.button;
+        button.pButton = new QToolButton(Panel(pGroup->panel));
+        button.pButton->setObjectName(QStringLiteral("colour:") + QLatin1String(place.button.pszWhat));
+        button.pButton->setGeometry(
+            PanelRect(pGroup->panel, QRect(pGroup->nX + pGroup->nW - 36, pGroup->nY, 30, 10)));
+        button.pButton->setPopupMode(QToolButton::MenuButtonPopup);
+        button.pButton->setToolTip(
+            tr("Pick the %1: a click sets Max and Min together, the arrow one of them. "
+               "The left half shows Max, the right half Min.")
+                .arg(tr(place.button.pszWhat)));
+        const int nButton = static_cast<int>(m_ColourButtons.size());
+        auto *pMenu = new QMenu(button.pButton);
+        connect(pMenu->addAction(tr("Max and Min...")), &QAction::triggered, this,
+                [this, nButton] { PickColour(nButton, true, true); });
+        connect(pMenu->addAction(tr("Max only...")), &QAction::triggered, this,
+                [this, nButton] { PickColour(nButton, true, false); });
+        connect(pMenu->addAction(tr("Min only...")), &QAction::triggered, this,
+                [this, nButton] { PickColour(nButton, false, true); });
+        button.pButton->setMenu(pMenu);
+        connect(button.pButton, &QToolButton::clicked, this,
+                [this, nButton] { PickColour(nButton, true, true); });
+        m_ColourButtons.push_back(button);
+    }
+}
+
+namespace {
+
+QColor ColourOf(const KvCSystemeParticule &system, const char *const keys[3])
+{
+    int levels[3];
+    for (int i = 0; i < 3; ++i)
+        levels[i] = qBound(0, static_cast<int>(KvEffectDescription::Find(keys[i])->Get(system)), 255);
+    return QColor(levels[0], levels[1], levels[2]);
+}
+
+}  // namespace
+
+void CPyrelabDlg::ShowColourButtons()
+{
+    const KvCSystemeParticule &system = m_pGlView->m_System;
+    for (const ColourButton &button : m_ColourButtons) {
+        const QSize size = button.pButton->iconSize();
+        QPixmap swatch(size);
+        swatch.fill(Qt::black);
+        QPainter painter(&swatch);
+        painter.fillRect(0, 0, size.width() / 2, size.height(), ColourOf(system, button.pszMax));
+        painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(),
+                         ColourOf(system, button.pszMin));
+        painter.end();
+        button.pButton->setIcon(QIcon(swatch));
+    }
+}
+
+void CPyrelabDlg::PickColour(int nButton, bool bMax, bool bMin)
+{
+    CommitTypedValue();
+    const ColourButton &button = m_ColourButtons[static_cast<std::size_t>(nButton)];
+    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const QColor initial = ColourOf(system, bMax ? button.pszMax : button.pszMin);
+    const QString sWhich = bMax && bMin ? tr("Max and Min") : bMax ? tr("Max") : tr("Min");
+    const QColor colour = AskColour(initial, tr("%1 (%2)").arg(tr(button.pszWhat), sWhich));
+    if (!colour.isValid())
+        return;
+    const EditState before = CurrentState();
+    const int levels[3] = {colour.red(), colour.green(), colour.blue()};
+    // Through the rows, so an end colour that follows the birth colour
+    // follows it here too.
+    for (int i = 0; i < 3; ++i) {
+        for (const RowControls &row : m_Rows) {
+            const std::string_view key = row.pRow->pszKey;
+            if ((bMax && key == button.pszMax[i]) || (bMin && key == button.pszMin[i]))
+                row.pRow->SetIn(System(), levels[i]);
+        }
+    }
+    ShowSystemValues();
     Commit(before);
 }

@@ -12,5 +12,7 @@ inline constexpr const char *RecentFiles = "files/recent";
 inline constexpr const char *LastFolder = "files/lastFolder";
 // The preview's background colour, as "#rrggbb".
 inline constexpr const char *Background = "preview/background";
+// Whether the wheel over the preview moves the scene the other way.
+inline constexpr const char *InvertWheel = "preview/invertWheel";
 
 }  // namespace PyrelabSettings

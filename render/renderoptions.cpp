@@ -324,16 +324,13 @@ context, with no display and no window, and writes the picture as PNG.
 
 EFFECT.part is a particle-system file saved by the editor, from any
 folder. Without it the effect has the editor's start values (the values
-its "Reset" button sets): a fountain of textured sprites at the origin.
+its "Reset" button sets): ten sprites a tick in random colours shoot
+straight up from the origin, each living at most 10 ticks and shrinking
+to a tenth of its size, drawn additively with the "twirl" texture.
 A file larger than 16 MiB, or with a NUL byte in a value, is refused.
 
 The effect is frame-based, as in the editor: every frame drawn advances
 it by one tick. The picture written is the last frame of the run.
-
-Texture:
-    Sprites of particle type 3 are drawn with the texture the effect names
-    ("twirl" for the start values). When it cannot be found or read, the
-    renderer says so on standard error and draws the sprites untextured.
 
 Options:
     --ticks N
@@ -437,7 +434,7 @@ Textures:
     ("twirl" for the start values), found as the engine finds it: the name
     up to its first "." with .bmp, .pcx, .tga, .ppm or .png (tried in this
     order), first in the Textures folder beside the effect's folder, then in
-    DIR/Textures. A name holding "/" or "\\" is refused. A picture may be
+    DIR/Textures. A name holding "/" or "\" is refused. A picture may be
     at most 16384 pixels a side and 256 MiB decoded (width x height x 3
     bytes, or x 4 for PNG, PCX and 32-bit TGA; 8192x8192 with alpha fits),
     or --max-memory when that is lower; a larger one is refused from its

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 #include <iostream>
@@ -127,12 +128,91 @@ int CGlView::DrawScene()
         glVertex3f(-10.0f, -0.5f, -10.0f);
         glEnd();
     }
-    m_System.Draw();
+    DrawParticles();
     if (m_bShowEmitter)
         DrawEmitter();
     if (m_bShowOverlay)
         DrawOverlay();
     return 1;
+}
+
+void CGlView::DrawParticles()
+{
+    // A picture without alpha drawn by its transparency would cover what is
+    // behind with its black: those modes draw the copy whose alpha is its
+    // brightness. Additive light keeps the picture as it is.
+    const int kept = m_System.TextureId;
+    const int blend = m_System.GetBlend();
+    if (kept != 0 && kept == static_cast<int>(m_nTexture)) {
+        if (blend == KvCSystemeParticule::BlendAlpha && m_nTextureStraight != 0)
+            m_System.TextureId = static_cast<int>(m_nTextureStraight);
+        else if (blend == KvCSystemeParticule::BlendPremultiplied && m_nTexturePremultiplied != 0)
+            m_System.TextureId = static_cast<int>(m_nTexturePremultiplied);
+    }
+    m_System.Draw();
+    m_System.TextureId = kept;
+}
+
+void CGlView::ReleaseTextures()
+{
+    for (unsigned int *pName : {&m_nTexture, &m_nTextureStraight, &m_nTexturePremultiplied}) {
+        if (*pName != 0) {
+            KvTextureOutlines::Forget(*pName);
+            glDeleteTextures(1, pName);
+            *pName = 0;
+        }
+    }
+}
+
+std::vector<unsigned char> CGlView::BrightnessAsAlpha(const unsigned char *rgb, int width, int height,
+                                                      bool premultiplied)
+{
+    // Alpha is the brightest channel, so white stays opaque, black vanishes
+    // and a grey glow fades out. Premultiplied blending takes the colour as
+    // it is (it is already the colour times its alpha); alpha blending
+    // multiplies by alpha itself, so its copy holds the colour at full
+    // strength. Both then draw the same picture, which additive light
+    // draws too.
+    const std::size_t pixels = static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height));
+    std::vector<unsigned char> rgba(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const unsigned char *in = rgb + i * 3;
+        unsigned char *out = rgba.data() + i * 4;
+        const unsigned int alpha = std::max({in[0], in[1], in[2]});
+        for (int k = 0; k < 3; ++k)
+            out[k] = premultiplied || alpha == 0
+                         ? in[k]
+                         : static_cast<unsigned char>((in[k] * 255u + alpha / 2) / alpha);
+        out[3] = static_cast<unsigned char>(alpha);
+    }
+    if (premultiplied)
+        return rgba;
+    // Filtering mixes a clear texel's colour into its visible neighbours: a
+    // clear texel takes the colour of its most opaque neighbour, so edges
+    // fade instead of darkening (white where no neighbour shows).
+    std::vector<unsigned char> straight = rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char *out = straight.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            if (out[3] != 0)
+                continue;
+            const unsigned char *best = nullptr;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const unsigned char *n = rgba.data() + (static_cast<std::size_t>(ny) * width + nx) * 4;
+                    if (n[3] != 0 && (best == nullptr || n[3] > best[3]))
+                        best = n;
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+                out[k] = best != nullptr ? best[k] : 255;
+        }
+    }
+    return straight;
 }
 
 namespace {
@@ -196,20 +276,32 @@ bool CGlView::LoadTexture(const std::string &path)
     }
     if (loaded) {
         m_strError.clear();
-        KvTextureOutlines::Forget(m_nTexture);
-        glDeleteTextures(1, &m_nTexture);
-        glGenTextures(1, &m_nTexture);
-        glBindTexture(GL_TEXTURE_2D, m_nTexture);
-        // Rows are tightly packed; with the default 4-byte alignment GL would
-        // read past the end of each row whose width * 3 is not a multiple of 4.
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, upload.internalFormat, upload.width, upload.height, 0,
-                     upload.format, GL_UNSIGNED_BYTE, image.data.get());
-        glPopClientAttrib();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        KvTextureOutlines::Measure(m_nTexture);
+        ReleaseTextures();
+        const auto uploadAs = [&upload](unsigned int &name, GLint internalFormat, GLenum format,
+                                        const unsigned char *pixels) {
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            // Rows are tightly packed; with the default 4-byte alignment GL would
+            // read past the end of each row whose width * 3 is not a multiple of 4.
+            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, upload.width, upload.height, 0, format,
+                         GL_UNSIGNED_BYTE, pixels);
+            glPopClientAttrib();
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            KvTextureOutlines::Measure(name);
+        };
+        uploadAs(m_nTexture, upload.internalFormat, upload.format, image.data.get());
+        if (upload.format == GL_RGB) {
+            const std::vector<unsigned char> straight =
+                BrightnessAsAlpha(image.data.get(), upload.width, upload.height, false);
+            const std::vector<unsigned char> premultiplied =
+                BrightnessAsAlpha(image.data.get(), upload.width, upload.height, true);
+            uploadAs(m_nTextureStraight, GL_RGBA, GL_RGBA, straight.data());
+            uploadAs(m_nTexturePremultiplied, GL_RGBA, GL_RGBA, premultiplied.data());
+            glBindTexture(GL_TEXTURE_2D, m_nTexture);
+        }
     } else {
         m_strError = (image.type == TEXTURE_BMP ? "cannot read the bitmap " : "cannot read the image ") +
                      Korvane::SafeText(path);
@@ -235,7 +327,29 @@ void CGlView::SetRotX(double degrees) { m_fRotX = static_cast<float>(std::fmod(d
 
 void CGlView::SetRotY(double degrees) { m_fRotY = static_cast<float>(std::fmod(degrees, 360.0)); }
 
-void CGlView::ZoomIn() { m_fDistance += 1.0f; }
+void CGlView::ZoomIn()
+{
+    if (m_fDistance < -NearestDistance)
+        m_fDistance = std::min(m_fDistance + 1.0f, -NearestDistance);
+}
+
+void CGlView::Pan(double dxPixels, double dyPixels, int viewHeight)
+{
+    // Scene units per pixel at the target's depth.
+    const double perPixel = 2.0 * std::fabs(static_cast<double>(m_fDistance)) *
+                            std::tan(FieldOfView * M_PI / 360.0) / std::max(1, viewHeight);
+    const double rx = m_fRotX * M_PI / 180.0;
+    const double ry = m_fRotY * M_PI / 180.0;
+    // The view's right and up directions in the scene (the rows of the
+    // camera's rotation, X then Y).
+    const double right[3] = {std::cos(ry), 0.0, std::sin(ry)};
+    const double up[3] = {std::sin(rx) * std::sin(ry), std::cos(rx), -std::sin(rx) * std::cos(ry)};
+    const double mx = -dxPixels * perPixel;
+    const double my = dyPixels * perPixel;
+    m_Target = KvCVec3D(static_cast<float>(m_Target.x + mx * right[0] + my * up[0]),
+                        static_cast<float>(m_Target.y + mx * right[1] + my * up[1]),
+                        static_cast<float>(m_Target.z + mx * right[2] + my * up[2]));
+}
 
 void CGlView::ZoomOut() { m_fDistance -= 1.0f; }
 
@@ -495,7 +609,30 @@ void CGlView::DrawOverlay()
     // Whole frames only: no decimal separator, whatever the locale.
     std::snprintf(rate, sizeof rate, "%ld fps%s", std::lround(m_fFramesPerSecond),
                   m_System.IsPaused() ? "  (paused)" : "");
-    DrawScreenPanel(4.0f, 4.0f, 170.0f, 38.0f, 0.12f, 0.12f, 0.12f, 0.8f);
+    // The panel adds its grey to what is behind; bright particles would show
+    // through it and wash the text out, so it sits on an opaque black
+    // backing. Wide enough for the text (Helvetica 12: at most 7 pixels a
+    // digit).
+    const std::size_t longest = std::max(std::strlen(particles), std::strlen(rate));
+    const float width = std::max(170.0f, 12.0f + 7.0f * static_cast<float>(longest));
+    BeginOrtho2D();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(4.0f, 4.0f);
+    glVertex2f(4.0f, 42.0f);
+    glVertex2f(4.0f + width, 42.0f);
+    glVertex2f(4.0f + width, 4.0f);
+    glEnd();
+    glPopAttrib();
+    EndOrtho2D();
+    DrawScreenPanel(4.0f, 4.0f, width, 38.0f, 0.12f, 0.12f, 0.12f, 0.8f);
     DrawScreenTextColor(10.0f, 19.0f, 1.0f, 1.0f, 1.0f, particles);
     DrawScreenTextColor(10.0f, 35.0f, 1.0f, 0.85f, 0.4f, rate);
 }

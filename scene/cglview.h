@@ -5,7 +5,9 @@
 // creating the context and presenting the frame belong to the host.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "object/kvcsystemeparticule.h"
 
@@ -75,7 +77,7 @@ public:
 
     // The camera. Angles are degrees, kept within a turn either way (as
     // fmod keeps them: -30 stays -30, 370 becomes 10); the distance is the
-    // scene's place along z and has no limits. The camera turns about the
+    // scene's place along z (ZoomIn stops at NearestDistance). The camera turns about the
     // target, the scene point shown in the middle of the view (the origin
     // unless FrameParticles moved it). The host redraws after a change.
     float RotX() const { return m_fRotX; }
@@ -86,8 +88,15 @@ public:
     void SetRotY(double degrees);
     void SetDistance(float distance) { m_fDistance = distance; }
     void SetTarget(const KvCVec3D &target) { m_Target = target; }
-    // Moves the scene one unit nearer the camera.
+    // Moves the scene one unit nearer the camera, but never nearer than
+    // NearestDistance: the camera stops short of the target instead of
+    // passing through it and seeing the scene from behind.
     void ZoomIn();
+    static constexpr float NearestDistance = 1.0f;
+    // Slides the target across the view as a hand drag would: the scene
+    // point under the mouse follows it (dx right, dy down, in pixels of a
+    // view viewHeight pixels high).
+    void Pan(double dxPixels, double dyPixels, int viewHeight);
     // Moves the scene one unit farther away.
     void ZoomOut();
     // The start camera: distance, both angles and the target as constructed.
@@ -109,9 +118,23 @@ public:
     // DrawScene calls it after the particles when m_bShowEmitter is set.
     void DrawEmitter();
     // Writes live particles / limit and m_fFramesPerSecond in the top left
-    // corner on a dim panel. DrawScene calls it last when m_bShowOverlay is
+    // corner on an opaque dark panel, which particles never show through. DrawScene calls it last when m_bShowOverlay is
     // set. Without a display (no bitmap fonts) only the panel is drawn.
     void DrawOverlay();
+
+    // Draws and ticks the particle system. With the view's own texture and a
+    // picture without alpha, alpha and premultiplied blending draw a copy
+    // whose alpha is the picture's brightness (black is clear, not a black
+    // square); additive blending draws the picture as it is.
+    void DrawParticles();
+    // Frees the view's textures (its context current); the names become 0.
+    void ReleaseTextures();
+    // The RGBA copy of tightly packed RGB pixels that takes the brightest
+    // channel as alpha; premultiplied keeps the colour, otherwise it is
+    // divided by alpha (so alpha blending gives back the picture) and a clear
+    // texel takes its most opaque neighbour's colour.
+    static std::vector<unsigned char> BrightnessAsAlpha(const unsigned char *rgb, int width, int height,
+                                                        bool premultiplied);
 
     // Why InitScene or LoadTexture failed last, empty otherwise.
     const std::string &LastError() const { return m_strError; }
@@ -120,6 +143,9 @@ public:
     // Where InitScene looks for the start texture; empty: nowhere.
     std::string m_strTextureFolder = DefaultTextureFolder;
     unsigned int m_nTexture;
+    // Copies of a picture without alpha for alpha and premultiplied blending; 0 otherwise.
+    unsigned int m_nTextureStraight = 0;
+    unsigned int m_nTexturePremultiplied = 0;
     bool m_bShowGrid;
     bool m_bShowFloor = true;
     bool m_bShowEmitter = false;

@@ -176,7 +176,8 @@ constexpr CPyrelabList Lists[] = {
      "How sprites and streaks mix with what is behind them: additive adds their light (fire, sparks; "
      "the order does not matter), alpha blending covers what is behind by their transparency and draws "
      "the farthest first (smoke), premultiplied alpha is for textures whose colours are already "
-     "multiplied by their alpha."},
+     "multiplied by their alpha. In both of these a texture without an alpha channel (a BMP) takes "
+     "its brightness as alpha: black is clear, white opaque; additive draws it as it is."},
 };
 
 // Decimals of a row's step: 0 for whole numbers, 1 for tenths, ...
@@ -398,6 +399,13 @@ void CPyrelabRow::SetIn(KvCSystemeParticule &system, double value) const
             follower.Set(system, value);
     }
     edited.Set(system, value);
+}
+
+CPyrelabRowSteps PyrelabRowSteps(const CPyrelabRow &row, bool bWheel)
+{
+    const int nSpan = row.nMax - row.nMin;
+    const int nPlain = bWheel && row.nDivisor > 1 && nSpan > 100 * row.nDivisor ? row.nDivisor : 1;
+    return {nPlain, nPlain * 10, std::max(1, nPlain / 10)};
 }
 
 void ApplyEditorStartValues(KvCSystemeParticule &system)

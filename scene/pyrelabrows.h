@@ -156,6 +156,19 @@ std::string PyrelabFullText(double value);
 // words, two numbers, infinities.
 std::optional<double> PyrelabRowParse(const CPyrelabRow &row, std::string_view text);
 
+// How a row steps, in spin positions: a plain step, a coarse one (Shift:
+// ten plain steps) and a fine one (Ctrl: a tenth of a plain step, at least
+// one position). An arrow (a click or a key) steps one position. The wheel
+// and a drag on the label step the same, except on rows of tenths that span
+// more than a hundred (growth, 0 to 1000 percent), where their plain step
+// is a whole unit: a notch of 0.1 would take 700 notches from 30 to 100.
+struct CPyrelabRowSteps {
+    int nPlain;
+    int nCoarse;
+    int nFine;
+};
+CPyrelabRowSteps PyrelabRowSteps(const CPyrelabRow &row, bool bWheel);
+
 // The row's range and step: "1 to 1000" or "-10.0 to 10.0, in steps of 0.1".
 std::string PyrelabRowRangeText(const CPyrelabRow &row);
 

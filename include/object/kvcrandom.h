@@ -4,6 +4,8 @@
 // everywhere. The engine makes a local KvCRandom wherever it draws numbers.
 #pragma once
 
+#include <cstdint>
+
 class KvCRandom {
 public:
     // Seeds the process-wide generator with the calendar time, the first time
@@ -19,7 +21,15 @@ public:
     // A whole number from a to b, both included; the bounds may come in either order.
     unsigned int RandomInt(unsigned int a, unsigned int b);
 
-    // a plus a whole number of thousandths, up to b but never more than a + 32.767;
-    // the bounds may come in either order.
+    // a plus a whole number of thousandths, up to b; the bounds may come in
+    // either order. A range of up to 32.767 takes one raw draw per try (the
+    // sequence effects have always had); a wider one takes two, or three
+    // beyond about a million, and covers its whole span (up to 2^45
+    // thousandths, some 35 billion units, which an infinite range gets).
     float RandomFloat(float a, float b);
+
+private:
+    static constexpr std::uint64_t MaxThousandths = (std::uint64_t{1} << 45) - 1;
+    // A whole number from 0 to n, both included.
+    std::uint64_t RandomThousandths(std::uint64_t n);
 };

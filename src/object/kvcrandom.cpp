@@ -3,7 +3,6 @@
 // from the C library so that a seed replays the same effect on every platform.
 #include "object/kvcrandom.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -52,6 +51,20 @@ unsigned int KvCRandom::RandomInt(unsigned int a, unsigned int b)
     return r % count + a;
 }
 
+std::uint64_t KvCRandom::RandomThousandths(std::uint64_t n)
+{
+    // Up to 32767 one raw draw covers the range: exactly the draw effects
+    // have always made, so their particles stay the same. A wider range
+    // joins two raw draws (30 bits), or three beyond that (45 bits), so all
+    // of it is reached rather than its first 32.767.
+    if (n <= 0x7FFFu)
+        return RandomInt(0u, static_cast<unsigned int>(n));
+    std::uint64_t raw = static_cast<std::uint64_t>(Rand()) << 15 | static_cast<std::uint64_t>(Rand());
+    if (n >= 0x3FFFFFFFu)
+        raw = raw << 15 | static_cast<std::uint64_t>(Rand());
+    return raw % (n + 1u);
+}
+
 float KvCRandom::RandomFloat(float a, float b)
 {
     if (b < a) {
@@ -60,16 +73,16 @@ float KvCRandom::RandomFloat(float a, float b)
         b = t;
     }
     for (;;) {
-        // Thousandths in the range. The raw draw never exceeds 32767, so a
-        // wider range (or an infinite one) only needs a count above that;
-        // converting such a float to int directly would be undefined.
-        const float span = (b - a) * 1000.0f;
-        int n = 0;
-        if (span >= 2147483647.0f)
-            n = INT_MAX;
-        else if (span > 0.0f)
-            n = static_cast<int>(span);
-        const unsigned int k = RandomInt(0u, static_cast<unsigned int>(n));
+        // Thousandths in the range. An infinite or huge range is held to the
+        // largest count three draws reach; converting such a value to an
+        // integer directly would be undefined.
+        const double span = (static_cast<double>(b) - static_cast<double>(a)) * 1000.0;
+        std::uint64_t n = 0;
+        if (span >= static_cast<double>(MaxThousandths))
+            n = MaxThousandths;
+        else if (span > 0.0)
+            n = static_cast<std::uint64_t>(span);
+        const std::uint64_t k = RandomThousandths(n);
         const float r = static_cast<float>(static_cast<double>(k) / 1000.0 + a);
         if (a <= r && r <= b)
             return r;

@@ -81,6 +81,7 @@ private slots:
     void applyWritesTheChosenSettings_data();
     void applyWritesTheChosenSettings();
     void applyTwiceRewritesTheWholeFile();
+    void offersTheScreensOwnResolution();
     void applyWritesIntoTheWorkingDirectoryByDefault();
     void applyThatCannotWriteSaysSoAndKeepsTheOldFile_data();
     void applyThatCannotWriteSaysSoAndKeepsTheOldFile();
@@ -186,6 +187,7 @@ void KorvaneLauncherTest::placesEveryControlInDialogUnits_data()
     QTest::newRow("1600") << "1003" << QRect(15, 103, 56, 10);
     QTest::newRow("full screen") << "1000" << QRect(81, 77, 49, 10);
     QTest::newRow("apply") << "1004" << QRect(81, 96, 60, 14);
+    QTest::newRow("screen") << "1008" << QRect(81, 87, 60, 9);
     QTest::newRow("quit") << "1" << QRect(7, 118, 139, 16);
     QTest::newRow("tool group") << "toolGroup" << QRect(149, 64, 81, 71);
     QTest::newRow("editor") << "1005" << QRect(159, 76, 59, 14);
@@ -287,6 +289,42 @@ void KorvaneLauncherTest::applyWritesTheChosenSettings()
     // Nothing but the file itself is left behind.
     QCOMPARE(QDir(m_pTemp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"start.cfg"});
+}
+
+void KorvaneLauncherTest::offersTheScreensOwnResolution()
+{
+    RecordingLauncherDlg dlg;
+    dlg.SetConfigFolder(m_pTemp->path());
+    ShowAndWait(dlg);
+    // The screen the dialog opened on (the test display's).
+    const QSize screen = dlg.screen()->geometry().size() * dlg.screen()->devicePixelRatio();
+    QCOMPARE(dlg.ScreenResolution(), screen);
+
+    struct Case {
+        QSize size;
+        bool offered;
+    };
+    for (const Case &c : {Case{QSize(1366, 768), true}, Case{QSize(1920, 1080), true},
+                          Case{QSize(1024, 768), false}, Case{QSize(), false}}) {
+        dlg.SetScreenResolution(c.size);
+        auto *pButton = Control<QRadioButton>(dlg, 1008);
+        QVERIFY(pButton != nullptr);
+        QCOMPARE(pButton->isVisible(), c.offered);
+        if (!c.offered)
+            continue;
+        QCOMPARE(pButton->text(), QStringLiteral("%1 * %2").arg(c.size.width()).arg(c.size.height()));
+        // It stays clear of FullScreen and Apply.
+        for (int other : {1000, 1004})
+            QVERIFY(!pButton->geometry().intersects(Control(dlg, other)->geometry()));
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        QVERIFY(pButton->isChecked());
+        QTest::mouseClick(Control(dlg, 1004), Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("start.cfg")),
+                 QByteArray("<Resolution><X>") + QByteArray::number(c.size.width()) + "<#X><Y>" +
+                     QByteArray::number(c.size.height()) + "<#Y><#Resolution>\n" + FullOff);
+    }
+    // Hidden while chosen: the first fixed choice is chosen instead.
+    QVERIFY(Control<QRadioButton>(dlg, 1001)->isChecked());
 }
 
 void KorvaneLauncherTest::applyTwiceRewritesTheWholeFile()

@@ -2,6 +2,7 @@
 // and the two range draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -152,17 +153,52 @@ TEST(KvCRandom, RandomFloatOrdersItsBounds)
         EXPECT_EQ(random.RandomFloat(3.0f, 0.25f), v);
 }
 
-TEST(KvCRandom, RandomFloatNeverReachesMoreThan32767ThousandthsAboveTheLowerBound)
+TEST(KvCRandom, RandomFloatUpTo32767ThousandthsKeepsTheOneDrawSequence)
 {
+    // Ranges an effect could always reach in full draw exactly as before:
+    // one raw number per value, its remainder in thousandths.
+    KvCRandom random;
+    const float spans[] = {0.3f, 1.0f, 10.0f, 32.767f};
+    for (const float span : spans) {
+        KvCRandom::Seed(21);
+        ReferenceGenerator reference{21};
+        const int n = static_cast<int>(span * 1000.0f);
+        for (int i = 0; i < 500; ++i) {
+            const int k = reference.Next() % (n + 1);
+            ASSERT_EQ(random.RandomFloat(0.0f, span), static_cast<float>(k / 1000.0)) << span << " " << i;
+        }
+    }
+}
+
+TEST(KvCRandom, RandomFloatWiderThan32767ThousandthsCoversItsWholeSpan)
+{
+    struct Case {
+        float a, b;
+    };
+    // Growth 0 to 1000 percent, a wide negative range, one just past one
+    // draw's reach, and one wide enough to need three draws.
+    const Case cases[] = {{0.0f, 1000.0f}, {-500.0f, 500.0f}, {0.0f, 32.768f}, {0.0f, 5.0e6f}};
     KvCRandom random;
     KvCRandom::Seed(2);
-    float highest = 0.0f;
-    for (int i = 0; i < 100000; ++i) {
-        const float r = random.RandomFloat(0.0f, 100.0f);
-        ASSERT_LE(r, 32.767f);
-        highest = std::max(highest, r);
+    for (const Case &c : cases) {
+        const double span = static_cast<double>(c.b) - c.a;
+        int buckets[10] = {};
+        for (int i = 0; i < 20000; ++i) {
+            const float r = random.RandomFloat(c.a, c.b);
+            ASSERT_GE(r, c.a);
+            ASSERT_LE(r, c.b);
+            const int bucket = std::min(9, static_cast<int>((r - c.a) / span * 10.0));
+            ++buckets[bucket];
+        }
+        // Every tenth of the span is reached about as often as the others.
+        for (int bucket : buckets)
+            EXPECT_GT(bucket, 1500) << c.a << " to " << c.b;
     }
-    EXPECT_GT(highest, 32.7f);
+    // Wide ranges still land on whole thousandths.
+    for (int i = 0; i < 1000; ++i) {
+        const double thousandths = static_cast<double>(random.RandomFloat(0.0f, 1000.0f)) * 1000.0;
+        ASSERT_NEAR(thousandths, std::round(thousandths), 0.1);
+    }
 }
 
 TEST(KvCRandom, RandomFloatAnswersForInfiniteAndNanBounds)
@@ -173,7 +209,7 @@ TEST(KvCRandom, RandomFloatAnswersForInfiniteAndNanBounds)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float wide = random.RandomFloat(0.0f, inf);
     EXPECT_GE(wide, 0.0f);
-    EXPECT_LE(wide, 32.767f);
+    EXPECT_TRUE(std::isfinite(wide));
     EXPECT_EQ(random.RandomFloat(-inf, 1.0f), -inf);
     EXPECT_EQ(random.RandomFloat(1e30f, 1e30f), 1e30f);
     // A NaN bound (a damaged file) must not hang the effect.

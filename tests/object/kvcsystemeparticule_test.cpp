@@ -189,10 +189,11 @@ TEST(KvCSystemeParticule, CreateNewParticleDrawsItsPropertiesInAFixedOrder)
     const float gx = r.RandomFloat(0.5f, 0.0f);
     const float gy = r.RandomFloat(10.0f, 9.0f);
     const float gz = r.RandomFloat(0.0f, -1.0f);
-    // Exactly 17 draws per particle: the replay is where the generator stands.
+    // Exactly 18 draws per particle (the growth range, wider than 32.767,
+    // takes two): the replay is where the generator stands.
     const int next = KvCRandom::Rand();
     KvCRandom::Seed(77);
-    for (int i = 0; i < 17; ++i)
+    for (int i = 0; i < 18; ++i)
         KvCRandom::Rand();
     EXPECT_EQ(KvCRandom::Rand(), next);
 

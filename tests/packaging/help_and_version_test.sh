@@ -39,6 +39,22 @@ for program in "$@"; do
             ;;
         esac
     done
+    # A wrong option is refused with status 2, whether a display answers or
+    # not (checked without one and with one that does not answer).
+    for display in unset :9999; do
+        if [ "$display" = unset ]; then
+            env -u DISPLAY -u WAYLAND_DISPLAY "$program" --bogus >"$scratch/out" 2>"$scratch/err"
+        else
+            env -u WAYLAND_DISPLAY DISPLAY=$display "$program" --bogus \
+                >"$scratch/out" 2>"$scratch/err"
+        fi
+        status=$?
+        [ "$status" -eq 2 ] || fail "$name --bogus (display $display) exits with $status"
+        grep -q -- "unknown option --bogus" "$scratch/err" ||
+            fail "$name --bogus (display $display) says: $(cat "$scratch/err")"
+        grep -q -- "--help" "$scratch/err" || fail "$name --bogus does not point to --help"
+        [ -s "$scratch/out" ] && fail "$name --bogus writes to standard output"
+    done
     echo "$name: checked"
 done
 [ "$failures" -eq 0 ]

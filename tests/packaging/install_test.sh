@@ -68,6 +68,10 @@ for program in $programs; do
             fail "$program.1 is not the page of $program $version"
         grep -q '^\.SH OPTIONS' "$page" || fail "$program.1 has no OPTIONS"
         grep -q 'version' "$page" || fail "$program.1 does not list --version"
+        # SEE ALSO names the other pages, never the page itself.
+        sed -n '/^\.SH "SEE ALSO"/,$p' "$page" |
+            grep -qF ".BR $(printf '%s' "$program" | sed 's/-/\\-/g') (1)" &&
+            fail "$program.1 lists itself under SEE ALSO"
     fi
 done
 for file in share/korvane/Data/Textures/glow.bmp share/korvane/Data/Textures/twirl.bmp \
@@ -161,6 +165,24 @@ if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
     done
 else
     echo "   (no update-mime-database or gio: the content match is not tried)"
+fi
+
+step "cmake --install into a prefix refreshes its MIME and desktop databases"
+prefix=$scratch/prefix
+if ! "$cmake" --install "$build" --prefix "$prefix" --component tools >"$scratch/prefix.log" 2>&1; then
+    cat "$scratch/prefix.log"
+    fail "cmake --install --prefix"
+else
+    if command -v update-mime-database >/dev/null 2>&1; then
+        [ -f "$prefix/share/mime/mime.cache" ] || fail "no MIME cache in the prefix"
+        grep -q 'application/x-korvane-particle-system' "$prefix/share/mime/types" 2>/dev/null ||
+            fail "the prefix's MIME database does not know .part"
+    fi
+    if command -v update-desktop-database >/dev/null 2>&1; then
+        grep -q '^application/x-korvane-particle-system=.*io.github.korvane.Pyrelab.desktop' \
+            "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+            fail "the prefix's desktop database does not open .part in the editor"
+    fi
 fi
 
 step "examples/particles built against the staged engine package"

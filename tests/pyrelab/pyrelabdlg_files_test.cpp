@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -87,6 +88,7 @@ private slots:
     void recentEffectsAreRememberedAndOffered();
     void aRecentEffectThatIsGoneLeavesTheList();
     void theFolderLastUsedIsWhereDialogsStart();
+    void saveDialogsStartInAFolderTheUserCanWrite();
 
     void commandLineIsRead_data();
     void commandLineIsRead();
@@ -624,6 +626,70 @@ void PyrelabFilesTest::theFolderLastUsedIsWhereDialogsStart()
     QCOMPARE(dlg.m_sOpenFolder, QFileInfo(sFile).absolutePath());
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).absolutePath(), QFileInfo(sFile).absolutePath());
+}
+
+void PyrelabFilesTest::saveDialogsStartInAFolderTheUserCanWrite()
+{
+    // A home of the test's own, with and then without a Documents folder.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString sHome = Path(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(sHome + QStringLiteral("/Documents")));
+    qputenv("HOME", QFile::encodeName(sHome));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sHome + QStringLiteral("/.config")));
+    const QString sDocuments = QDir(sHome).filePath(QStringLiteral("Documents"));
+    const auto suggestedFolder = [](const RecordingDlg &dlg) {
+        return QFileInfo(QFileInfo(dlg.m_sSaveSuggested).absolutePath());
+    };
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    // Nothing opened or saved: the user's documents, never the samples' folder
+    // (the installed one cannot be written; the one here is the project's).
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(suggestedFolder(dlg), QFileInfo(sDocuments));
+    QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).fileName(), QStringLiteral("effect.part"));
+    // The Load dialog still offers the samples.
+    QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(QFileInfo(dlg.m_sOpenFolder), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
+
+    // A sample opened: saved under its name, in the documents.
+    QVERIFY(dlg.LoadFrom(Sample("fire.part")));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(suggestedFolder(dlg), QFileInfo(sDocuments));
+    QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).fileName(), QStringLiteral("fire.part"));
+
+    // Without a Documents folder: home.
+    QVERIFY(QDir(sDocuments).removeRecursively());
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(suggestedFolder(dlg), QFileInfo(sHome));
+
+    // An effect in a folder that cannot be written: the folder last used
+    // that can be.
+    const QString sMine = CopySample("snow.part", QStringLiteral("mine/snow.part"));
+    const QString sLocked = CopySample("rain.part", QStringLiteral("locked/rain.part"));
+    QVERIFY(!sMine.isEmpty() && !sLocked.isEmpty());
+    QVERIFY(dlg.LoadFrom(sMine));
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard([this] {
+        QFile::setPermissions(Path(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(dlg.LoadFrom(sLocked));
+    dlg.m_sSaveAnswer.clear();
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    if (QFileInfo(Path(QStringLiteral("locked"))).isWritable())
+        QSKIP("permissions do not stop root");
+    QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).fileName(), QStringLiteral("rain.part"));
+    // The folder last used is the locked one (the load went there): home.
+    QCOMPARE(suggestedFolder(dlg), QFileInfo(sHome));
 }
 
 void PyrelabFilesTest::commandLineIsRead_data()

@@ -5,6 +5,7 @@
 // painting one tick per frame.
 
 #include <QAction>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -65,6 +66,7 @@ private slots:
     void hasTheDesignedCaptionsAndIds();
     void placesControlsInDialogUnits();
     void resetShowsTheStartTextsAndValues();
+    void resetRestartsTheEffect();
 
     void spinClicksSetTheValueOfTheNewPosition_data();
     void spinClicksSetTheValueOfTheNewPosition();
@@ -95,6 +97,7 @@ private slots:
 
     void wheelOverThePreviewMovesTheCamera();
     void rightDragTurnsTheCamera();
+    void leftDragTurnsAndMiddleOrShiftDragSlides();
     void checkBoxesSwitchGridEmitterAndRotation();
     void previewPaintsOneTickPerFrame();
 
@@ -279,6 +282,26 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
     QCOMPARE(system.GetTextureName(), std::string("twirl"));
     QVERIFY(!dlg.IsModified());
     QVERIFY(!dlg.CanUndo());
+}
+
+void PyrelabDlgTest::resetRestartsTheEffect()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.Preview() != nullptr);
+    QTRY_VERIFY(dlg.System().GetParticleCount() >= 50);
+    for (const bool bPaused : {true, false}) {
+        if (bPaused != dlg.System().IsPaused())
+            dlg.TogglePause();
+        QTRY_VERIFY(dlg.System().GetParticleCount() >= 50);
+        QTest::mouseClick(Control(dlg, 1014), Qt::LeftButton);
+        // Nothing of the old effect is left, whether it ran or stood still.
+        QVERIFY2(dlg.System().GetParticleCount() <= 10,
+                 qPrintable(QString::number(dlg.System().GetParticleCount())));
+        QCOMPARE(dlg.System().IsPaused(), bPaused);
+        if (bPaused)
+            QCOMPARE(dlg.System().GetParticleCount(), std::size_t(0));
+    }
 }
 
 void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition_data()
@@ -544,6 +567,8 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     const QString sMessage = dlg.m_Messages.first();
     QVERIFY2(sMessage.startsWith(QStringLiteral("Pyrelab|")), qPrintable(sMessage));
     QVERIFY2(sMessage.contains(target.sFile), qPrintable(sMessage));
+    // The path once: the reason does not repeat it.
+    QCOMPARE(sMessage.count(target.sFile), 1);
     QVERIFY2(sMessage.contains(QStringLiteral("could not be saved")), qPrintable(sMessage));
     QVERIFY2(!sMessage.section(QLatin1Char('\n'), 1).trimmed().isEmpty(), qPrintable(sMessage));
     if (obstacle == "read-only file")
@@ -852,16 +877,33 @@ void PyrelabDlgTest::wheelOverThePreviewMovesTheCamera()
     SendWheel(pPreview, centre, -60);
     QCOMPARE(view.Distance(), -8.0f);
     for (int i = 0; i < 10; ++i)
-        SendWheel(pPreview, QPoint(1, 1), -120);  // no limit
-    QCOMPARE(view.Distance(), 2.0f);
+        SendWheel(pPreview, QPoint(1, 1), -120);  // stops short of the centre
+    QCOMPARE(view.Distance(), -CGlView::NearestDistance);
 
     // Outside the preview: over the dialog itself and over a button.
     const QPoint outside = dlg.MapDialogRect(QRect(374, 200, 1, 1)).topLeft();
     SendWheel(&dlg, outside, -120);
     SendWheel(Control(dlg, 1044), QPoint(3, 3), -120);
     SendWheel(&dlg, pPreview->geometry().bottomRight() + QPoint(1, 1), -120);
-    QCOMPARE(view.Distance(), 2.0f);
+    SendWheel(&dlg, outside, 120);
+    QCOMPARE(view.Distance(), -CGlView::NearestDistance);
     QVERIFY(!dlg.IsModified());
+
+    // "Invert wheel" turns the wheel's way round, and is remembered.
+    QAction *pInvert = KvTest::MenuCommand(dlg, QStringLiteral("Invert wheel"));
+    QVERIFY(pInvert != nullptr);
+    QVERIFY(pInvert->isCheckable() && !pInvert->isChecked());
+    pInvert->trigger();
+    QVERIFY(dlg.IsWheelInverted());
+    SendWheel(pPreview, centre, -120);
+    QCOMPARE(view.Distance(), -2.0f);
+    SendWheel(pPreview, centre, 120);
+    QCOMPARE(view.Distance(), -1.0f);
+    RecordingDlg again;
+    QVERIFY(again.IsWheelInverted());
+    QVERIFY(KvTest::MenuCommand(again, QStringLiteral("Invert wheel"))->isChecked());
+    pInvert->trigger();
+    QVERIFY(!dlg.IsWheelInverted());
 }
 
 void PyrelabDlgTest::rightDragTurnsTheCamera()
@@ -895,6 +937,54 @@ void PyrelabDlgTest::rightDragTurnsTheCamera()
     SendMouse(pButton, QEvent::MouseButtonRelease, QPoint(5 + 36, 5 - 72), Qt::RightButton, Qt::NoButton);
     QCOMPARE(view.RotX(), 35.0f);
     QCOMPARE(view.RotY(), 50.0f);
+    QVERIFY(!dlg.IsModified());
+}
+
+void PyrelabDlgTest::leftDragTurnsAndMiddleOrShiftDragSlides()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QWidget *pPreview = Control(dlg, 103);
+    CGlView &view = dlg.GlView();
+    const QPoint start(100, 100);
+    const auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &by) {
+        SendMouse(pPreview, QEvent::MouseButtonPress, start, button, button, modifiers);
+        SendMouse(pPreview, QEvent::MouseMove, start + by, Qt::NoButton, button, modifiers);
+        SendMouse(pPreview, QEvent::MouseButtonRelease, start + by, button, Qt::NoButton, modifiers);
+    };
+
+    // The left button turns as the right one does.
+    drag(Qt::LeftButton, Qt::NoModifier, QPoint(-18, 36));
+    QCOMPARE(view.RotX(), 55.0f);
+    QCOMPARE(view.RotY(), 40.0f);
+    QVERIFY(view.Target() == KvCVec3D(0.0f, 0.0f, 0.0f));
+
+    // The middle button, and Shift with the left, slide the scene without
+    // turning it: what was in the middle follows the mouse.
+    struct Slide {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Slide &slide : {Slide{Qt::MiddleButton, Qt::NoModifier}, Slide{Qt::LeftButton, Qt::ShiftModifier}}) {
+        view.ResetCamera();
+        drag(slide.button, slide.modifiers, QPoint(30, 0));
+        QCOMPARE(view.RotX(), CGlView::StartRotX);
+        QCOMPARE(view.RotY(), CGlView::StartRotY);
+        const KvCVec3D target = view.Target();
+        // Dragged right: the target moved to the scene's left, level.
+        QVERIFY2(target.x < 0.0f && std::fabs(target.y) < 1e-5f, qPrintable(QString::number(target.x)));
+        const double units = std::sqrt(target.x * target.x + target.z * target.z);
+        const double expected = 30.0 * 2.0 * 10.0 * std::tan(45.0 * M_PI / 360.0) / pPreview->height();
+        QVERIFY2(std::fabs(units - expected) < 1e-3, qPrintable(QString::number(units)));
+    }
+    // A left press outside the preview turns nothing.
+    view.ResetCamera();
+    const QPoint outside = dlg.MapDialogRect(QRect(374, 200, 1, 1)).topLeft();
+    QVERIFY(!pPreview->geometry().contains(outside));
+    SendMouse(&dlg, QEvent::MouseButtonPress, outside, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&dlg, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+    SendMouse(&dlg, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(view.RotX(), CGlView::StartRotX);
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1263,7 +1353,7 @@ void PyrelabDlgTest::messagesShowOddFileNamesEscaped()
             QDir::cleanPath(Path("Textures")) +
             ": opened anywhere but here, it will show untextured sprites until the picture is put there.",
         "Pyrelab|The effect could not be saved to \"" + Path(sShown + "/fire.part") + "\":\n" +
-            "cannot save to " + Path(sShown + "/fire.part") + ": No such file or directory",
+            "No such file or directory",
     };
     QCOMPARE(dlg.m_Messages, expected);
     for (const QString &sMessage : dlg.m_Messages)

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include "cglview.h"
+#include "cpreviewwidget.h"
 #include "dialogtest.h"
 #include "pyrelabrows.h"
 #include "recordingdlg.h"
@@ -74,6 +77,13 @@ private slots:
     void everyValueInARowsRangeFitsItsBox();
     void everyRowHasATooltip();
     void aLoadedValueOffTheStepShowsInFullInTheTooltip();
+    void theEndRowsShowTheValuesTheyFollow();
+    void undoAndRedoWorkWhileABoxHasTheFocus();
+    void aClickInThePreviewTakesTheFocus();
+    void shiftAndCtrlScaleTheSteps_data();
+    void shiftAndCtrlScaleTheSteps();
+    void draggingALabelScrubsItsValue();
+    void colourButtonsPickMaxAndMinTogetherOrApart();
 
 private:
     QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
@@ -189,7 +199,11 @@ void PyrelabValuesTest::enterInABoxNeverPressesQuit()
     QVERIFY(pEdit->hasFocus());
     QVERIFY(pQuit->isDefault());
 
-    // Escape with nothing typed is the window's again: it asks about the change.
+    // Escape right after Enter only ends the entry; the next is the window's
+    // again: it asks about the change.
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    QVERIFY(dlg.isVisible());
     QTest::keyClick(pEdit, Qt::Key_Escape);
     QCOMPARE(dlg.SaveChangesAsked(), 1);
     QVERIFY(dlg.isVisible());  // the recorded answer is Cancel
@@ -389,6 +403,270 @@ void PyrelabValuesTest::aLoadedValueOffTheStepShowsInFullInTheTooltip()
     QTest::keyClick(dlg.Edit(1040), Qt::Key_Return);
     QCOMPARE(dlg.System().GetMaxSize(), 0.25f);
     QVERIFY(!dlg.IsModified());
+}
+
+
+void PyrelabValuesTest::theEndRowsShowTheValuesTheyFollow()
+{
+    // The end colour follows the birth colour until it is set on its own;
+    // its rows show what the effect holds after every kind of change.
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    ClickArrow(dlg, 1103, QLatin1Char('-'));  // Max R 254
+    QCOMPARE(dlg.System().GetMaxEndColorR(), 254);
+    QCOMPARE(dlg.Edit(1122)->text(), QStringLiteral("254"));
+    QCOMPARE(dlg.Spin(1121)->Pos(), 254);
+
+    Type(dlg.Edit(1116), QStringLiteral("90"));  // Max T typed
+    QTest::keyClick(dlg.Edit(1116), Qt::Key_Return);
+    QCOMPARE(dlg.Edit(1134)->text(), QStringLiteral("90"));
+    QCOMPARE(dlg.Spin(1133)->Pos(), 90);
+
+    SendWheel(dlg.Edit(1110), QPoint(5, 5), 120);  // Min R by the wheel
+    QCOMPARE(dlg.Edit(1124)->text(), QStringLiteral("1"));
+
+    dlg.Undo();
+    QCOMPARE(dlg.Edit(1124)->text(), QStringLiteral("0"));
+    dlg.Undo();
+    QCOMPARE(dlg.Edit(1134)->text(), QStringLiteral("255"));
+
+    // Set on its own, an end row no longer follows, and shows so.
+    Type(dlg.Edit(1122), QStringLiteral("40"));
+    QTest::keyClick(dlg.Edit(1122), Qt::Key_Return);
+    ClickArrow(dlg, 1103, QLatin1Char('-'));
+    QCOMPARE(dlg.System().GetMaxColorR(), 253);
+    QCOMPARE(dlg.System().GetMaxEndColorR(), 40);
+    QCOMPARE(dlg.Edit(1122)->text(), QStringLiteral("40"));
+    QCOMPARE(dlg.Spin(1121)->Pos(), 40);
+}
+
+
+void PyrelabValuesTest::undoAndRedoWorkWhileABoxHasTheFocus()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    CValueEdit *pEdit = dlg.Edit(1012);
+    Type(pEdit, QStringLiteral("30"));
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 30);
+    QVERIFY(pEdit->hasFocus());
+
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int life;
+    };
+    // Undo, then each of the redo keys, all sent to the focused box.
+    const Key keys[] = {{Qt::Key_Z, Qt::ControlModifier, 10},
+                        {Qt::Key_Y, Qt::ControlModifier, 30},
+                        {Qt::Key_Z, Qt::ControlModifier, 10},
+                        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 30}};
+    for (const Key &k : keys) {
+        QTest::keyClick(pEdit, k.key, k.modifiers);
+        QCOMPARE(dlg.System().GetMaxLifeSpan(), k.life);
+        QCOMPARE(pEdit->text(), QString::number(k.life));
+        QVERIFY(pEdit->hasFocus());
+    }
+
+    // In a box with typed text, Ctrl+Z first takes the typing back.
+    Type(dlg.Edit(1040), QStringLiteral("0.9"));
+    QTest::keyClick(dlg.Edit(1040), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.5"));
+    QCOMPARE(dlg.System().GetMaxSize(), 0.5f);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 30);
+    QTest::keyClick(dlg.Edit(1040), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 10);
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+}
+
+void PyrelabValuesTest::aClickInThePreviewTakesTheFocus()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.Preview() != nullptr);
+    CValueEdit *pEdit = dlg.Edit(1012);
+    Type(pEdit, QStringLiteral("25"));
+    QTest::mouseClick(dlg.Preview(), Qt::LeftButton, {}, QPoint(40, 40));
+    QTRY_VERIFY(dlg.Preview()->hasFocus());
+    // Leaving the box entered what was typed.
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 25);
+    // The window's keys act again: Space pauses, Escape asks about the change.
+    QTest::keyClick(dlg.Preview(), Qt::Key_Space);
+    QVERIFY(dlg.System().IsPaused());
+    QTest::keyClick(dlg.Preview(), Qt::Key_Escape);
+    QCOMPARE(dlg.SaveChangesAsked(), 1);
+}
+
+
+void PyrelabValuesTest::shiftAndCtrlScaleTheSteps_data()
+{
+    QTest::addColumn<int>("spin");
+    QTest::addColumn<QString>("input");  // "wheel", "key" (Up in the box), "spinkey", "arrow"
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("value");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    // Growth (0 to 1000 percent, 10 to start with): the wheel steps whole
+    // percents, ten with Shift, a tenth with Ctrl; the arrows step tenths.
+    QTest::newRow("growth: a notch") << 1035 << "wheel" << none << 11.0;
+    QTest::newRow("growth: Shift notch") << 1035 << "wheel" << shift << 20.0;
+    QTest::newRow("growth: Ctrl notch") << 1035 << "wheel" << ctrl << double(10.1f);
+    QTest::newRow("growth: Up") << 1035 << "key" << none << double(10.1f);
+    QTest::newRow("growth: Shift+Up") << 1035 << "key" << shift << 11.0;
+    QTest::newRow("growth: arrow") << 1035 << "arrow" << none << double(10.1f);
+    // Rows of tenths over a small range: a tenth, a whole with Shift.
+    QTest::newRow("size: a notch") << 1039 << "wheel" << none << double(0.6f);
+    QTest::newRow("size: Shift notch") << 1039 << "wheel" << shift << double(1.5f);
+    QTest::newRow("size: Ctrl notch") << 1039 << "wheel" << ctrl << double(0.6f);
+    QTest::newRow("size: Shift+Up") << 1039 << "key" << shift << double(1.5f);
+    // Whole numbers: ten with Shift; Ctrl never makes a step smaller than one.
+    QTest::newRow("life: Shift+Up") << 1011 << "key" << shift << 20.0;
+    QTest::newRow("life: Ctrl+Up") << 1011 << "key" << ctrl << 11.0;
+    QTest::newRow("life: Shift arrow") << 1011 << "arrow" << shift << 20.0;
+    QTest::newRow("life: Shift+Up on the arrows") << 1011 << "spinkey" << shift << 20.0;
+    QTest::newRow("life: Ctrl notch") << 1011 << "wheel" << ctrl << 11.0;
+}
+
+void PyrelabValuesTest::shiftAndCtrlScaleTheSteps()
+{
+    QFETCH(int, spin);
+    QFETCH(QString, input);
+    QFETCH(int, modifiers);
+    QFETCH(double, value);
+
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    const CPyrelabRow &row = *FindPyrelabRow(spin);
+    CValueEdit *pEdit = dlg.Edit(spin);
+    const auto keys = Qt::KeyboardModifiers(modifiers);
+    if (input == "wheel") {
+        SendWheel(pEdit, pEdit->rect().center(), 120, keys);
+    } else if (input == "key") {
+        pEdit->setFocus();
+        QTRY_VERIFY(pEdit->hasFocus());
+        QTest::keyClick(pEdit, Qt::Key_Up, keys);
+    } else if (input == "spinkey") {
+        dlg.Spin(spin)->setFocus();
+        QTRY_VERIFY(dlg.Spin(spin)->hasFocus());
+        QTest::keyClick(dlg.Spin(spin), Qt::Key_Up, keys);
+    } else {
+        QTest::mouseClick(dlg.Spin(spin)->UpButton(), Qt::LeftButton, keys);
+    }
+    QCOMPARE(row.GetFrom(dlg.System()), value);
+    QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, value)));
+    // One step, one undo.
+    dlg.Undo();
+    QVERIFY(!dlg.CanUndo());
+}
+
+void PyrelabValuesTest::draggingALabelScrubsItsValue()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    auto *pLabel = dlg.findChild<QLabel *>(QStringLiteral("label:1012"));
+    QVERIFY(pLabel != nullptr);
+    QCOMPARE(pLabel->cursor().shape(), Qt::SizeHorCursor);
+    const QPoint start = pLabel->rect().center();
+    const int step = CPyrelabDlg::ScrubPixels;
+    const auto move = [&](int dx, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        KvTest::SendMouse(pLabel, QEvent::MouseMove, start + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton, keys);
+    };
+
+    KvTest::SendMouse(pLabel, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    move(step * 5);
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 15);
+    QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("15"));
+    move(step * 5 + 1);  // less than a step further: nothing
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 15);
+    move(step * 2);  // back left
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 12);
+    move(step * 3, Qt::ShiftModifier);  // a step with Shift is ten
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 22);
+    move(-step * 40);  // kept in the range
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 1);
+    KvTest::SendMouse(pLabel, QEvent::MouseButtonRelease, start - QPoint(step * 40, 0), Qt::LeftButton,
+                      Qt::NoButton);
+    move(step * 10);  // released: no more change
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 1);
+
+    // The whole drag is one undo step.
+    dlg.Undo();
+    QCOMPARE(dlg.System().GetMaxLifeSpan(), 10);
+    QVERIFY(!dlg.CanUndo());
+
+    // Growth scrubs by whole percents (from 10).
+    auto *pGrowth = dlg.findChild<QLabel *>(QStringLiteral("label:1036"));
+    KvTest::SendMouse(pGrowth, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    KvTest::SendMouse(pGrowth, QEvent::MouseMove, start + QPoint(step * 3, 0), Qt::NoButton, Qt::LeftButton);
+    KvTest::SendMouse(pGrowth, QEvent::MouseButtonRelease, start + QPoint(step * 3, 0), Qt::LeftButton,
+                      Qt::NoButton);
+    QCOMPARE(dlg.System().GetMaxGrowth(), 13.0f);
+}
+
+void PyrelabValuesTest::colourButtonsPickMaxAndMinTogetherOrApart()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    auto *pBirth = dlg.findChild<QToolButton *>(QStringLiteral("colour:birth colour"));
+    auto *pEnd = dlg.findChild<QToolButton *>(QStringLiteral("colour:end colour"));
+    QVERIFY(pBirth != nullptr && pEnd != nullptr);
+    QVERIFY(pBirth->isVisible() && pEnd->isVisible());
+    // Each sits in its group, clear of the rows.
+    for (QToolButton *pButton : {pBirth, pEnd}) {
+        for (int id : {1104, 1110, 1122, 1124}) {
+            const QRect box(dlg.Edit(id)->mapTo(&dlg, QPoint(0, 0)), dlg.Edit(id)->size());
+            const QRect button(pButton->mapTo(&dlg, QPoint(0, 0)), pButton->size());
+            QVERIFY(!box.intersects(button));
+        }
+    }
+
+    // A click: Max and Min together; the end colour follows the birth colour.
+    dlg.m_ColourAnswer = QColor(250, 120, 20);
+    QTest::mouseClick(pBirth, Qt::LeftButton, {}, QPoint(4, pBirth->height() / 2));
+    QCOMPARE(dlg.m_nColourAsked, 1);
+    QCOMPARE(dlg.m_ColourInitial, QColor(255, 255, 255));
+    KvCSystemeParticule &system = dlg.System();
+    QCOMPARE(system.GetMaxColorR(), 250);
+    QCOMPARE(system.GetMinColorR(), 250);
+    QCOMPARE(system.GetMaxColorG(), 120);
+    QCOMPARE(system.GetMinColorB(), 20);
+    QCOMPARE(system.GetMaxEndColorR(), 250);
+    QCOMPARE(dlg.Edit(1110)->text(), QStringLiteral("250"));
+    QCOMPARE(dlg.Edit(1122)->text(), QStringLiteral("250"));
+    // The swatch shows it.
+    QCOMPARE(pBirth->icon().pixmap(pBirth->iconSize()).toImage().pixelColor(1, 1), QColor(250, 120, 20));
+
+    // The menu: one end only.
+    QMenu *pMenu = pEnd->menu();
+    QVERIFY(pMenu != nullptr);
+    dlg.m_ColourAnswer = QColor(0, 0, 255);
+    QAction *pMinOnly = nullptr;
+    for (QAction *pAction : pMenu->actions()) {
+        if (pAction->text().startsWith(QStringLiteral("Min only")))
+            pMinOnly = pAction;
+    }
+    QVERIFY(pMinOnly != nullptr);
+    pMinOnly->trigger();
+    QCOMPARE(system.GetMinEndColorR(), 0);
+    QCOMPARE(system.GetMinEndColorB(), 255);
+    QCOMPARE(system.GetMaxEndColorR(), 250);
+    QCOMPARE(dlg.Edit(1132)->text(), QStringLiteral("255"));
+
+    // Cancelled: nothing changes.
+    dlg.m_ColourAnswer = QColor();
+    QTest::mouseClick(pEnd, Qt::LeftButton, {}, QPoint(4, pEnd->height() / 2));
+    QCOMPARE(system.GetMinEndColorB(), 255);
+
+    // Each pick is one undo step.
+    dlg.Undo();
+    QCOMPARE(system.GetMinEndColorB(), 20);
+    dlg.Undo();
+    QCOMPARE(system.GetMaxColorR(), 255);
+    QCOMPARE(system.GetMinColorR(), 0);
+    QCOMPARE(system.GetMaxEndColorR(), 255);
+    QVERIFY(!dlg.CanUndo());
 }
 
 QTEST_MAIN(PyrelabValuesTest)

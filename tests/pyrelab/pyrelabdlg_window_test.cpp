@@ -4,6 +4,8 @@
 // view) and aimed at the effect (Frame effect), restart and one tick, the
 // background colour, and the status line about missing textures.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +105,7 @@ private slots:
     void theStatusLineSaysWhatIsMissing_data();
     void theStatusLineSaysWhatIsMissing();
     void dataIsFoundFromAnotherFolder();
+    void theReadmesFirstEffectStepByStep();
 
 private:
     QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
@@ -291,10 +294,10 @@ void PyrelabWindowTest::resetViewBringsBackTheStartCamera()
     const QColor black(Qt::black);
     QVERIFY(PixelsOtherThan(*pPreview, black) > 0);  // the floor, the particles
 
-    // Lost: 26 notches towards the user put the scene behind the camera,
-    // and a turn and a framing move it further.
-    for (int i = 0; i < 26; ++i)
-        SendWheel(pPreview, QPoint(5, 5), -120);
+    // Lost: the scene behind the camera (the wheel stops short of the
+    // centre now, so the distance is set as a host may set it), and a turn
+    // and a framing move it further.
+    view.SetDistance(16.0f);
     view.SetRotX(-120.0);
     view.SetRotY(200.0);
     view.SetTarget(KvCVec3D(3.0f, 4.0f, 5.0f));
@@ -513,6 +516,92 @@ void PyrelabWindowTest::dataIsFoundFromAnotherFolder()
     QVERIFY(!dlg.StatusLine()->isVisible());
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(QFileInfo(dlg.DefaultEffectFolder()), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
+}
+
+
+void PyrelabWindowTest::theReadmesFirstEffectStepByStep()
+{
+    // The README's "A first effect", done as a user does it, by the labels
+    // the README names. With KORVANE_README_SHOTS=DIR the window is
+    // pictured after each step (step-1.png, ...) to check the pictures.
+    const QString sShots = qEnvironmentVariable("KORVANE_README_SHOTS");
+    RecordingDlg dlg;
+    dlg.resize(1100, 760);
+    ShowAndWait(dlg);
+    CPreviewWidget *pPreview = dlg.Preview();
+    QTRY_VERIFY(pPreview->IsSceneReady());
+    KvCSystemeParticule &system = dlg.System();
+    int nStep = 0;
+    const auto shoot = [&] {
+        ++nStep;
+        QTest::qWait(1500);  // the effect settles as a user would watch it
+        if (!sShots.isEmpty())
+            QVERIFY(dlg.grab().save(QStringLiteral("%1/step-%2.png").arg(sShots).arg(nStep)));
+    };
+    // The row whose label reads sLabel in the group captioned sGroup.
+    const auto row = [&dlg](const char *pszGroup, const char *pszLabel) -> CValueEdit * {
+        for (const CPyrelabRow &r : PyrelabRows) {
+            if (QLatin1String(r.pszGroup) == QLatin1String(pszGroup) &&
+                QLatin1String(r.pszLabel) == QLatin1String(pszLabel))
+                return dlg.Edit(r.nEditId);
+        }
+        return nullptr;
+    };
+    const auto type = [&](const char *pszGroup, const char *pszLabel, const QString &sValue) {
+        CValueEdit *pEdit = row(pszGroup, pszLabel);
+        QVERIFY2(pEdit != nullptr, pszLabel);
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, sValue);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    };
+
+    // 1. The start effect.
+    shoot();
+    QVERIFY(system.GetParticleCount() > 0);
+    // 2. "Show emitter": the yellow cross of the point emitter.
+    QTest::mouseClick(Control<QCheckBox>(dlg, CPyrelabDlg::IDC_SHOW_EMITTER), Qt::LeftButton);
+    QVERIFY(dlg.GlView().m_bShowEmitter);
+    shoot();
+    // 3. "Emitter type :" "Emitter circle".
+    auto *pEmitter = Control<QComboBox>(dlg, 1013);
+    pEmitter->setCurrentIndex(pEmitter->findText(QStringLiteral("Emitter circle")));
+    QCOMPARE(system.GetTypeEmmeteur(), 5);
+    shoot();
+    // 4. Slower and longer lives, more at once.
+    type("Velocity", "Max Y :", QStringLiteral("0.1"));
+    type("Life,Size,Growth ", "Max L :", QStringLiteral("60"));
+    type("Life,Size,Growth ", "Min L :", QStringLiteral("30"));
+    type("Emitter", "Max particles :", QStringLiteral("600"));
+    QCOMPARE(system.GetMaxLifeSpan(), 60);
+    QCOMPARE(system.GetMaxParticule(), 600);
+    shoot();
+    QVERIFY(system.GetParticleCount() > 100);
+    // 5. Orange, with the colour button of "Color and Transparency".
+    dlg.m_ColourAnswer = QColor(255, 150, 0);
+    auto *pBirth = dlg.findChild<QToolButton *>(QStringLiteral("colour:birth colour"));
+    QTest::mouseClick(pBirth, Qt::LeftButton, {}, QPoint(4, pBirth->height() / 2));
+    QCOMPARE(system.GetMinColorG(), 150);
+    shoot();
+    // 6. "Over life": fade out and turn red.
+    type("Over life", "Max T :", QStringLiteral("0"));
+    type("Over life", "Min T :", QStringLiteral("0"));
+    dlg.m_ColourAnswer = QColor(200, 20, 0);
+    auto *pEnd = dlg.findChild<QToolButton *>(QStringLiteral("colour:end colour"));
+    QTest::mouseClick(pEnd, Qt::LeftButton, {}, QPoint(4, pEnd->height() / 2));
+    QCOMPARE(system.GetMaxEndBlending(), 0);
+    QCOMPARE(system.GetMaxEndColorG(), 20);
+    shoot();
+    // 7. Growth: the flames swell as they rise.
+    type("Life,Size,Growth ", "Max G :", QStringLiteral("200"));
+    type("Life,Size,Growth ", "Min G :", QStringLiteral("150"));
+    QCOMPARE(system.GetMinGrowth(), 150.0f);
+    shoot();
+    // 8. Ctrl+S: saved where the user keeps files.
+    dlg.m_sSaveAnswer = m_pTemp->filePath(QStringLiteral("ring.part"));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(dlg.m_sSaveAnswer));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - ring.part[*]"));
 }
 
 QTEST_MAIN(PyrelabWindowTest)

@@ -54,9 +54,11 @@ bool RecordingDlg::AskReplaceTexture(const QString &sExisting)
     return m_bRealQuestions ? CPyrelabDlg::AskReplaceTexture(sExisting) : m_bReplace;
 }
 
-QColor RecordingDlg::AskColour(const QColor &)
+QColor RecordingDlg::AskColour(const QColor &initial, const QString &sTitle)
 {
     ++m_nColourAsked;
+    m_ColourInitial = initial;
+    m_sColourTitle = sTitle;
     return m_ColourAnswer;
 }
 
@@ -107,18 +109,18 @@ void ClickArrow(CPyrelabDlg &dlg, int nSpinId, QChar direction)
                       Qt::LeftButton);
 }
 
-void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta)
+void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta, Qt::KeyboardModifiers modifiers)
 {
     QWheelEvent wheel(QPointF(local), QPointF(pTarget->mapToGlobal(local)), QPoint(),
-                      QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      QPoint(0, nDelta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(pTarget, &wheel);
 }
 
 void SendMouse(QWidget *pTarget, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     QMouseEvent event(type, QPointF(local), QPointF(pTarget->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
+                      modifiers);
     QApplication::sendEvent(pTarget, &event);
 }
 

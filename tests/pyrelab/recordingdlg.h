@@ -43,6 +43,8 @@ public:
     QStringList m_ReplaceAsked;
     QColor m_ColourAnswer;
     int m_nColourAsked = 0;
+    QColor m_ColourInitial;  // what the last colour question started from
+    QString m_sColourTitle;
     int m_nAbout = 0;
     bool m_bRealQuestions = false;
 
@@ -56,7 +58,7 @@ protected:
     SaveChoice AskSaveChanges(SaveReason reason) override;
     CopyChoice AskCopyTexture(const QString &sTexture, const QString &sFolder) override;
     bool AskReplaceTexture(const QString &sExisting) override;
-    QColor AskColour(const QColor &initial) override;
+    QColor AskColour(const QColor &initial, const QString &sTitle) override;
     void ShowAbout() override;
 };
 
@@ -76,9 +78,10 @@ QString Sample(const char *pszName);
 // A click on a row's upper ('+') or lower ('-') arrow.
 void ClickArrow(CPyrelabDlg &dlg, int nSpinId, QChar direction);
 // A wheel turn of nDelta eighths of a degree over a widget.
-void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta);
+void SendWheel(QWidget *pTarget, const QPoint &local, int nDelta,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void SendMouse(QWidget *pTarget, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
-               Qt::MouseButtons buttons);
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A command of the window's menu by its text, "&" left out ("Save As..."),
 // or null.
 QAction *MenuCommand(const CPyrelabDlg &dlg, const QString &sText);

@@ -238,6 +238,21 @@ TEST(RenderHelpText, ReadsLikeAManualPage)
                              "--grid", "--bench", "--data", "--max-memory", "--help", "--version",
                              "--no-floor", "--background", "transparent"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
+    // One section on textures, with the refused characters as they are typed.
+    const auto count = [&help](const std::string &text) {
+        size_t n = 0;
+        for (size_t at = help.find(text); at != std::string::npos; at = help.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Sprites of particle type 3"), 1u);
+    EXPECT_EQ(count("\nTexture:\n"), 0u);
+    EXPECT_EQ(count("\nTextures:\n"), 1u);
+    EXPECT_EQ(count("\"\\\\\""), 0u) << "a doubled backslash";
+    EXPECT_EQ(count("\"/\" or \"\\\" is refused"), 1u);
+    // The start values are what the editor's Reset sets: no fountain.
+    EXPECT_EQ(count("fountain of"), 0u);
+    EXPECT_EQ(count("straight up from the origin"), 1u);
     // Fits an 80-column terminal.
     size_t start = 0;
     while (start < help.size()) {

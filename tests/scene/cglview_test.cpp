@@ -19,6 +19,7 @@
 #include "imagefixtures.h"
 #include "math/kvgldraw.h"
 #include "object/kvcrandom.h"
+#include "object/kveffectdescription.h"
 #include "pyrelabrows.h"
 #include "scratch.h"
 #include "tools/kvcimageloader.h"
@@ -40,15 +41,23 @@ TEST(CGlView, AsksForADoubleBufferedRgbaSurfaceWithDepthAndStencil)
     EXPECT_TRUE(format.compatibilityProfile);
 }
 
-TEST(CGlView, ZoomHasNoLimits)
+TEST(CGlView, ZoomStopsShortOfTheTargetAndOutHasNoLimit)
 {
     CGlView view;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 8; ++i)
         view.ZoomIn();
-    EXPECT_FLOAT_EQ(view.Distance(), 1.0f);
-    for (int i = 0; i < 111; ++i)
+    EXPECT_FLOAT_EQ(view.Distance(), -2.0f);
+    // The camera never reaches the target, let alone passes through it.
+    for (int i = 0; i < 5; ++i)
+        view.ZoomIn();
+    EXPECT_FLOAT_EQ(view.Distance(), -CGlView::NearestDistance);
+    for (int i = 0; i < 109; ++i)
         view.ZoomOut();
     EXPECT_FLOAT_EQ(view.Distance(), -110.0f);
+    // A camera already nearer (set by a host) is not pushed back by ZoomIn.
+    view.SetDistance(-0.5f);
+    view.ZoomIn();
+    EXPECT_FLOAT_EQ(view.Distance(), -0.5f);
 }
 
 class CGlViewTest : public KvTest::GlTest {
@@ -88,8 +97,10 @@ protected:
     // Deleted after the test, so the shared context does not fill up.
     void Track(const CGlView &view)
     {
-        if (view.m_nTexture != 0)
-            m_textures.push_back(view.m_nTexture);
+        for (unsigned int texture : {view.m_nTexture, view.m_nTextureStraight, view.m_nTexturePremultiplied}) {
+            if (texture != 0)
+                m_textures.push_back(texture);
+        }
     }
 
     // A 24-bit BMP of the picture in the scratch folder.
@@ -529,6 +540,102 @@ TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
     EXPECT_TRUE(view.LastError().empty());
 }
 
+TEST_F(CGlViewTest, ATextureWithoutAlphaTakesItsBrightnessAsAlphaWhenBlended)
+{
+    // A picture without alpha: a white square in a black frame.
+    KvTest::Picture picture;
+    picture.width = picture.height = 8;
+    picture.rgba.assign(8 * 8 * 4, 0);
+    for (int y = 2; y < 6; ++y) {
+        for (int x = 2; x < 6; ++x) {
+            for (int k = 0; k < 4; ++k)
+                picture.rgba[static_cast<std::size_t>((y * 8 + x) * 4 + k)] = 255;
+        }
+    }
+    const std::string path = WriteBmp("framed.bmp", picture);
+
+    // Additive adds nothing where the picture is black, as it always has;
+    // the blended modes must no longer draw the black as a black square.
+    for (const int blend : {KvCSystemeParticule::BlendAdditive, KvCSystemeParticule::BlendAlpha,
+                            KvCSystemeParticule::BlendPremultiplied}) {
+        CGlView view;
+        InitEditorView(view, 3);
+        ASSERT_TRUE(view.LoadTexture(path));
+        Track(view);
+        view.m_bShowFloor = false;
+        view.SetBackground(0.5f, 0.5f, 0.5f);
+        KvCSystemeParticule &system = view.m_System;
+        system.SetParticuleType(3);
+        system.SetBlend(blend);
+        system.SetMaxSize(3.0f);
+        system.SetMinSize(3.0f);
+        system.SetMaxVelocityY(0.0f);
+        system.SetMinVelocityY(0.0f);
+        for (const char *key : {"MaxColorR", "MinColorR", "MaxColorG", "MinColorG", "MaxColorB", "MinColorB",
+                                "MaxBlending", "MinBlending", "MaxEndColorR", "MinEndColorR",
+                                "MaxEndColorG", "MinEndColorG", "MaxEndColorB", "MinEndColorB",
+                                "MaxEndBlending", "MinEndBlending"})
+            KvEffectDescription::Find(key)->Set(system, 255);
+        view.DrawScene();  // the first tick emits
+        view.DrawScene();
+        glFinish();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(Size) * Size * 4);
+        glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int darker = 0, white = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            darker += pixels[i] < 128 - 8;
+            white += pixels[i] > 250;
+        }
+        EXPECT_EQ(darker, 0) << "blend " << blend;
+        // The picture's white square shows in every mode.
+        EXPECT_GT(white, 20) << "blend " << blend;
+        // The effect keeps naming the view's own texture.
+        EXPECT_EQ(system.TextureId, static_cast<int>(view.m_nTexture));
+    }
+}
+
+TEST_F(CGlViewTest, TheOverlaySitsOnAPanelParticlesDoNotShowThrough)
+{
+    // White sprites filling the view behind the corner panel.
+    CGlView view;
+    InitEditorView(view, 5);
+    view.m_bShowFloor = false;
+    view.m_bShowOverlay = true;
+    KvCSystemeParticule &system = view.m_System;
+    system.SetParticuleType(3);
+    system.SetMaxSize(10.0f);
+    system.SetMinSize(10.0f);
+    system.SetMaxVelocityY(0.0f);
+    system.SetMinVelocityY(0.0f);
+    for (const char *key : {"MaxColorR", "MinColorR", "MaxColorG", "MinColorG", "MaxColorB", "MinColorB",
+                            "MaxBlending", "MinBlending"})
+        KvEffectDescription::Find(key)->Set(system, 255);
+    view.DrawScene();
+    view.DrawScene();
+    glFinish();
+    const std::array<int, 4> panel = KvTest::ReadPixels().At(20, Size - 20);
+    const std::array<int, 4> outside = KvTest::ReadPixels().At(Size / 2, 10);
+    EXPECT_GT(outside[0], 200) << "the sprites fill the view";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(panel[static_cast<std::size_t>(k)], 31, 2) << k;
+}
+
+TEST(CGlViewBrightness, AlphaIsTheBrightestChannel)
+{
+    const unsigned char rgb[] = {0, 0, 0, 255, 255, 255, 100, 50, 0, 10, 20, 40};
+    const std::vector<unsigned char> premultiplied = CGlView::BrightnessAsAlpha(rgb, 4, 1, true);
+    const std::vector<unsigned char> straight = CGlView::BrightnessAsAlpha(rgb, 4, 1, false);
+    EXPECT_EQ(premultiplied, (std::vector<unsigned char>{0, 0, 0, 0, 255, 255, 255, 255, 100, 50, 0, 100,
+                                                         10, 20, 40, 40}));
+    // The clear texel takes its neighbour's colour, so filtering fades it.
+    EXPECT_EQ(straight, (std::vector<unsigned char>{255, 255, 255, 0, 255, 255, 255, 255, 255, 128, 0, 100,
+                                                    64, 128, 255, 40}));
+    // Far from anything visible: white; beside colour only: that colour.
+    const unsigned char red[] = {0, 0, 0, 0, 0, 0, 200, 0, 0};
+    EXPECT_EQ(CGlView::BrightnessAsAlpha(red, 3, 1, false),
+              (std::vector<unsigned char>{255, 255, 255, 0, 255, 0, 0, 0, 255, 0, 0, 200}));
+}
+
 }  // namespace
 
 // What the editor adds to the scene: the emitter's outline for every shape,
@@ -730,6 +837,25 @@ TEST_F(CGlViewCameraTest, ResetCameraBringsBackTheStartCamera)
     EXPECT_EQ(fresh.Distance(), -10.0f);
     EXPECT_EQ(fresh.RotX(), 45.0f);
     EXPECT_EQ(fresh.RotY(), 45.0f);
+}
+
+TEST_F(CGlViewCameraTest, PanMovesTheSceneWithTheMouse)
+{
+    // At several angles, the scene point in the middle follows a drag of
+    // (12, 7) pixels (right and down; the window's y grows upwards).
+    view.ResizeScene(Size, Size);
+    const float angles[][2] = {{45.0f, 45.0f}, {0.0f, 0.0f}, {-30.0f, 120.0f}, {80.0f, -60.0f}};
+    for (const auto &angle : angles) {
+        view.ResetCamera();
+        view.SetRotX(angle[0]);
+        view.SetRotY(angle[1]);
+        view.SetTarget(KvCVec3D(1.0f, 2.0f, 3.0f));
+        view.Pan(12.0, 7.0, Size);
+        view.BeginFrame();
+        const KvCVec3D moved = Project(KvCVec3D(1.0f, 2.0f, 3.0f));
+        EXPECT_NEAR(moved.x, Size / 2.0 + 12.0, 0.05) << angle[0] << " " << angle[1];
+        EXPECT_NEAR(moved.y, Size / 2.0 - 7.0, 0.05) << angle[0] << " " << angle[1];
+    }
 }
 
 TEST_F(CGlViewCameraTest, TheTargetIsTheMiddleOfTheView)
