@@ -107,6 +107,17 @@ public:
     // The streak's two ends for the current age and size s (before the translation by
     // the first end that drawing applies).
     void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const;
+    // Where the particle is drawn at its current age, in its system's frame:
+    // the point, the middle of the streak, the centre of the square. Kinds 1
+    // and 2 give their vertices in a frame already translated to the
+    // particle, and a square sits at its path point plus its birth point, so
+    // each lies at twice its own place; saved effects look the way they do
+    // because of it. The system's drawing sorts by this centre and the
+    // editor frames it: both ask here.
+    KvCVec3D GetDrawnCentre() const;
+    // How far the drawing reaches from that centre: half the streak, the
+    // corners of the square.
+    float GetDrawnReach() const;
     // The trajectory point of the current age; std::out_of_range when there is none.
     KvCVec3D GetTrajectoryPosition() const
     {

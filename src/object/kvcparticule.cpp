@@ -6,10 +6,12 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "object/kvparticlekinds.h"
 
 KvCParticule::KvCParticule()
     : TotalLife(0), ColorA(255), EndColorR(255), EndColorG(255), EndColorB(255), EndColorA(255),
@@ -56,20 +58,58 @@ void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
     p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
 }
 
+KvCVec3D KvCParticule::GetDrawnCentre() const
+{
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Point:
+        // The vertex P + V given in the frame translated by P.
+        return ParticlePosition + (ParticlePosition + ParticleVelocity);
+    case KvParticleKind::Streak: {
+        KvCVec3D p0;
+        KvCVec3D p1;
+        GetStreakEnds(GetCurrentSize(), p0, p1);
+        return p0 + (p0 + p1) * 0.5f;
+    }
+    case KvParticleKind::Billboard:
+        return GetTrajectoryPosition() + ParticlePosition;
+    case KvParticleKind::None:
+        break;
+    }
+    return ParticlePosition;
+}
+
+float KvCParticule::GetDrawnReach() const
+{
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Streak: {
+        KvCVec3D p0;
+        KvCVec3D p1;
+        GetStreakEnds(GetCurrentSize(), p0, p1);
+        return 0.5f * (p1 - p0).GetLength();
+    }
+    case KvParticleKind::Billboard:
+        return std::fabs(GetCurrentSize()) * static_cast<float>(M_SQRT2);
+    case KvParticleKind::Point:
+    case KvParticleKind::None:
+        break;
+    }
+    return 0.0f;
+}
+
 namespace {
 
 // The blend function of a system's blend mode; additive gives `additive`,
 // which differs between billboards and streaks.
 void SetBlendFunction(int blend, GLenum additiveSource)
 {
-    switch (blend) {
-    case 1:
+    switch (KvBlendModeOf(blend)) {
+    case KvBlendMode::Alpha:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    case 2:
+    case KvBlendMode::Premultiplied:
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    default:
+    case KvBlendMode::Additive:
         glBlendFunc(additiveSource, GL_ONE);
         break;
     }
@@ -113,17 +153,17 @@ void KvCParticule::Draw()
     KV_GUARD_BEGIN("void KvCParticule::Draw()");
     if (!IsDrawable())
         return;
-    switch (ParticleType) {
-    case 1:
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Point:
         DrawPoint();
         break;
-    case 2:
+    case KvParticleKind::Streak:
         DrawStreak();
         break;
-    case 3:
+    case KvParticleKind::Billboard:
         DrawBillboard();
         break;
-    default:
+    case KvParticleKind::None:
         break;
     }
     KV_GUARD_END;
