@@ -17,6 +17,7 @@
 #include "object/kvcparticule.h"
 #include "object/kvemittershape.h"
 #include "object/kvparticlekinds.h"
+#include "object/kvparticlestore.h"
 
 class KvEffectDescription;
 class KvManagerTexture;
@@ -67,15 +68,14 @@ public:
     // Sets EmitPosition, the birth point of the next particle, for the emitter shape.
     void CalculateEmitPosition();
 
-    // The live particles, oldest first.
-    const std::vector<KvCParticule> &GetParticles() const
-    {
-        DropRetired();
-        return Particles;
-    }
+    // The live particles, oldest first, built as values on request (the
+    // system keeps them in dense arrays, KvParticleStore).
+    std::vector<KvCParticule> GetParticles() const;
     // How many particles are alive; cheaper than GetParticles().size() for a
     // caller that asks every frame.
     std::size_t GetParticleCount() const { return Particles.size() - Dead.Retired; }
+    // Places the particle arrays hold room for (each KvParticleStore::BytesEach).
+    std::size_t GetParticleCapacity() const { return Particles.capacity(); }
     int GetEmitAngle() const { return EmitAngle; }
     KvCVec3D GetEmitPosition() const { return EmitPosition; }
 
@@ -216,7 +216,7 @@ protected:
     // The particles, oldest first. One that dies in a tick may stay here a
     // few ticks more, with nothing left to draw, so that a tick does not
     // shift every particle behind each one that dies (see Dead).
-    mutable std::vector<KvCParticule> Particles;
+    mutable KvParticleStore Particles;
     bool Started;
     bool Paused;
     std::string SystemName;
@@ -281,8 +281,9 @@ private:
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.
     void DropRetired() const;
-    // Draws a new particle's properties from the ranges, in the generator's order.
-    void BuildParticle(KvCParticule &particle);
+    // Draws a new particle's properties from the ranges, in the generator's
+    // order, and appends it.
+    void BuildParticle();
     // The most particles the array should hold for the present parameters:
     // the most alive at once, with room for the dead waiting to be dropped.
     std::size_t ParticleRoom() const;

@@ -14,14 +14,12 @@
 #include "math/kvcvec3d.h"
 #include "object/kvparticlekinds.h"
 
-class KvCParticule;
-struct KvTextureOutline;
+class KvParticleStore;
 
 // What a frame draws: the particles oldest first (those with nothing left to
 // draw are skipped), the system's turns in degrees and its blend mode.
 struct KvParticleFrame {
-    const KvCParticule *Particles = nullptr;
-    std::size_t Count = 0;
+    const KvParticleStore *Particles = nullptr;
     float AngleX = 0.0f;
     float AngleY = 0.0f;
     float AngleZ = 0.0f;
@@ -48,19 +46,19 @@ public:
     };
 
 private:
-    // Where place k of the run's sequence is: particle Order[k], or k without an order.
+    // Which particle place k of a run's sequence holds: Order[k], or k without an order.
     struct Sequence {
-        const KvCParticule *Particles;
         const std::uint32_t *Order;
         std::size_t Count;
-        const KvCParticule &operator[](std::size_t k) const;
+        std::size_t operator[](std::size_t k) const { return Order ? Order[k] : k; }
     };
 
     void DrawInArrayOrder(const KvParticleFrame &frame);
     void DrawBackToFront(const KvParticleFrame &frame);
     // Draws the run that starts at place `first` (a run: the places after it
     // of the same kind and texture) and answers the place after it.
-    std::size_t DrawRun(const Sequence &sequence, std::size_t first, KvBlendMode blend);
+    std::size_t DrawRun(const KvParticleStore &particles, const Sequence &sequence, std::size_t first,
+                        KvBlendMode blend);
 
     // Scratch space, reused from frame to frame.
     std::vector<TexturedVertex> TexturedScratch;

@@ -44,20 +44,6 @@ void KvCParticule::SetParticuleType(int type)
     KV_GUARD_END;
 }
 
-void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
-{
-    const std::int64_t age = GetAge();
-    const float ageSquared = static_cast<float>(age * age);
-    const float fage = static_cast<float>(age);
-    const KvCVec3D &g = ParticleGravity;
-    const KvCVec3D &v = ParticleVelocity;
-    const KvCVec3D &p = ParticlePosition;
-    const KvCVec3D d(g.x * ageSquared / 20.0f, g.y * ageSquared / 20.0f, g.z * ageSquared / 20.0f);
-    p0 = KvCVec3D(fage * v.x + p.x - d.x, fage * v.y + p.y - d.y, fage * v.z + p.z - d.z);
-    const float along = fage + s;
-    p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
-}
-
 KvCVec3D KvCParticule::GetDrawnCentre() const
 {
     switch (KvParticleKindOf(ParticleType)) {

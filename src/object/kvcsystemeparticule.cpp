@@ -75,8 +75,7 @@ void KvCSystemeParticule::Draw()
     // one thread (the thread of the current GL context).
     thread_local KvParticleRenderer renderer;
     KvParticleFrame frame;
-    frame.Particles = Particles.data();
-    frame.Count = Particles.size();
+    frame.Particles = &Particles;
     frame.AngleX = AngleX;
     frame.AngleY = AngleY;
     frame.AngleZ = AngleZ;
@@ -84,6 +83,16 @@ void KvCSystemeParticule::Draw()
     renderer.Draw(frame);
     Simulate();
     KV_GUARD_END;
+}
+
+std::vector<KvCParticule> KvCSystemeParticule::GetParticles() const
+{
+    DropRetired();
+    std::vector<KvCParticule> particles;
+    particles.reserve(Particles.size());
+    for (std::size_t i = 0; i < Particles.size(); ++i)
+        particles.push_back(Particles.Particle(i));
+    return particles;
 }
 
 KvEmitterOutline KvCSystemeParticule::GetEmitterOutline() const

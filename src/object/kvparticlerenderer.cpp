@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "object/kvcparticule.h"
+#include "object/kvparticlestore.h"
 #include "object/kvtextureoutline.h"
 
 namespace {
@@ -98,13 +99,13 @@ void Place(float &x, float &y, float &z, const KvCVec3D &v)
     z = v.z;
 }
 
-// Whether two places of a sequence belong to one run.
-bool SameRun(const KvCParticule &a, const KvCParticule &b)
+// Whether two particles belong to one run.
+bool SameRun(const KvParticleStore &particles, std::size_t a, std::size_t b)
 {
-    const KvParticleKind kind = KvParticleKindOf(a.ParticleType);
-    if (KvParticleKindOf(b.ParticleType) != kind)
+    const KvParticleKind kind = particles.Kind(a);
+    if (particles.Kind(b) != kind)
         return false;
-    return kind != KvParticleKind::Billboard || a.TextureId == b.TextureId;
+    return kind != KvParticleKind::Billboard || particles.Texture[a] == particles.Texture[b];
 }
 
 // The rotation rows of the current model-view matrix: a billboard's right
@@ -118,11 +119,6 @@ void ViewAxes(KvCVec3D &right, KvCVec3D &up)
 }
 
 }  // namespace
-
-const KvCParticule &KvParticleRenderer::Sequence::operator[](std::size_t k) const
-{
-    return Particles[Order ? Order[k] : k];
-}
 
 void KvParticleRenderer::Draw(const KvParticleFrame &frame)
 {
@@ -144,10 +140,11 @@ void KvParticleRenderer::Draw(const KvParticleFrame &frame)
 
 void KvParticleRenderer::DrawInArrayOrder(const KvParticleFrame &frame)
 {
-    const Sequence all{frame.Particles, nullptr, frame.Count};
+    const KvParticleStore &particles = *frame.Particles;
+    const Sequence all{nullptr, particles.size()};
     std::size_t i = 0;
     while (i < all.Count)
-        i = DrawRun(all, i, frame.Blend);
+        i = DrawRun(particles, all, i, frame.Blend);
 }
 
 void KvParticleRenderer::DrawBackToFront(const KvParticleFrame &frame)
@@ -156,23 +153,24 @@ void KvParticleRenderer::DrawBackToFront(const KvParticleFrame &frame)
     // are drawn farthest first, by the view depth of their centres this
     // frame (ties in array order, so a frame is drawn the same every time).
     // Points keep the order of the array and come first.
+    const KvParticleStore &particles = *frame.Particles;
+    const std::size_t count = particles.size();
     OrderScratch.clear();
-    for (std::size_t i = 0; i < frame.Count; ++i)
-        if (KvParticleKindOf(frame.Particles[i].ParticleType) == KvParticleKind::Point)
+    for (std::size_t i = 0; i < count; ++i)
+        if (particles.Kind(i) == KvParticleKind::Point)
             OrderScratch.push_back(static_cast<std::uint32_t>(i));
-    const Sequence points{frame.Particles, OrderScratch.data(), OrderScratch.size()};
+    const Sequence points{OrderScratch.data(), OrderScratch.size()};
     if (points.Count > 0)
-        DrawRun(points, 0, frame.Blend);
+        DrawRun(particles, points, 0, frame.Blend);
 
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     DepthScratch.clear();
-    for (std::size_t i = 0; i < frame.Count; ++i) {
-        const KvCParticule &p = frame.Particles[i];
-        const KvParticleKind kind = KvParticleKindOf(p.ParticleType);
-        if ((kind != KvParticleKind::Streak && kind != KvParticleKind::Billboard) || !p.IsDrawable())
+    for (std::size_t i = 0; i < count; ++i) {
+        const KvParticleKind kind = particles.Kind(i);
+        if ((kind != KvParticleKind::Streak && kind != KvParticleKind::Billboard) || !particles.IsDrawable(i))
             continue;
-        const KvCVec3D c = p.GetDrawnCentre();
+        const KvCVec3D c = particles.DrawnCentre(i);
         // A centre out of any range (a file's huge or broken numbers) has
         // no depth to sort by; it goes first, so the order stays a strict one.
         float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
@@ -187,16 +185,17 @@ void KvParticleRenderer::DrawBackToFront(const KvParticleFrame &frame)
     OrderScratch.resize(DepthScratch.size());
     for (std::size_t k = 0; k < DepthScratch.size(); ++k)
         OrderScratch[k] = DepthScratch[k].Index;
-    const Sequence sorted{frame.Particles, OrderScratch.data(), OrderScratch.size()};
+    const Sequence sorted{OrderScratch.data(), OrderScratch.size()};
     std::size_t k = 0;
     while (k < sorted.Count)
-        k = DrawRun(sorted, k, frame.Blend);
+        k = DrawRun(particles, sorted, k, frame.Blend);
 }
 
-std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t first, KvBlendMode blend)
+std::size_t KvParticleRenderer::DrawRun(const KvParticleStore &particles, const Sequence &sequence,
+                                       std::size_t first, KvBlendMode blend)
 {
-    const KvCParticule &head = sequence[first];
-    const KvParticleKind kind = KvParticleKindOf(head.ParticleType);
+    const std::size_t head = sequence[first];
+    const KvParticleKind kind = particles.Kind(head);
     const bool premultiply = blend == KvBlendMode::Premultiplied;
     const int blendNumber = static_cast<int>(blend);
 
@@ -204,9 +203,9 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     // `write`; answers the place after the run.
     const auto walk = [&](auto &&write) {
         std::size_t i = first;
-        for (; i < sequence.Count && SameRun(head, sequence[i]); ++i) {
-            const KvCParticule &p = sequence[i];
-            if (p.IsDrawable())
+        for (; i < sequence.Count && SameRun(particles, head, sequence[i]); ++i) {
+            const std::size_t p = sequence[i];
+            if (particles.IsDrawable(p))
                 write(p);
         }
         return i;
@@ -215,7 +214,7 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     switch (kind) {
     case KvParticleKind::None: {
         // Drawn as nothing.
-        return walk([](const KvCParticule &) {});
+        return walk([](std::size_t) {});
     }
     case KvParticleKind::Point: {
         // A point changes no state but the current colour, which it leaves
@@ -226,11 +225,11 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
         {
             AttribScope scope(false);
             BatchSink<PlainVertex> sink(PlainScratch, 1, GL_C4UB_V3F, GL_POINTS);
-            next = walk([&](const KvCParticule &p) {
+            next = walk([&](std::size_t p) {
                 PlainVertex *out = sink.Next();
-                p.GetColourBytes(out->rgba);
+                particles.ColourBytes(p, out->rgba);
                 // Same place as the vertex P + V drawn after translating by P.
-                Place(out->x, out->y, out->z, p.ParticlePosition + (p.ParticlePosition + p.ParticleVelocity));
+                Place(out->x, out->y, out->z, particles.DrawnCentre(p));
                 std::copy(out->rgba, out->rgba + 4, last);
                 any = true;
             });
@@ -244,12 +243,12 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
         AttribScope scope(true);
         KvCParticule::SetStreakState(blendNumber);
         BatchSink<PlainVertex> sink(PlainScratch, 2, GL_C4UB_V3F, GL_LINES);
-        const std::size_t next = walk([&](const KvCParticule &p) {
+        const std::size_t next = walk([&](std::size_t p) {
             KvCVec3D p0;
             KvCVec3D p1;
-            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
+            particles.StreakEnds(p, particles.CurrentSize(p), p0, p1);
             unsigned char rgba[4];
-            p.GetColourBytes(rgba);
+            particles.ColourBytes(p, rgba);
             if (premultiply)
                 KvCParticule::PremultiplyColour(rgba);
             // A streak is drawn in the frame translated to its first end.
@@ -270,7 +269,7 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     KvCVec3D right;
     KvCVec3D up;
     ViewAxes(right, up);
-    const int texture = head.TextureId;
+    const int texture = particles.Texture[head];
     // Under additive blending a billboard is drawn as its texture's outline
     // when one is known and pays: the same picture from fewer fragments.
     const KvTextureOutline *outline = nullptr;
@@ -282,12 +281,12 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     KvCParticule::SetBillboardState(texture, blendNumber);
     if (outline == nullptr) {
         BatchSink<TexturedVertex> sink(TexturedScratch, 4, GL_T2F_C4UB_V3F, GL_QUADS);
-        const std::size_t next = walk([&](const KvCParticule &p) {
-            const KvCVec3D t = p.GetTrajectoryPosition();
+        const std::size_t next = walk([&](std::size_t p) {
+            const KvCVec3D t = particles.PathPoint(p);
             KvCVec3D c[4];
-            p.GetBillboardCorners(right, up, p.GetCurrentSize(), c);
+            KvParticleMath::BillboardCorners(particles.Position[p], right, up, particles.CurrentSize(p), c);
             unsigned char rgba[4];
-            p.GetColourBytes(rgba);
+            particles.ColourBytes(p, rgba);
             if (premultiply)
                 KvCParticule::PremultiplyColour(rgba);
             TexturedVertex *out = sink.Next();
@@ -307,7 +306,7 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     // are the same for every particle's corners.
     const std::size_t corners = outline->Count;
     if (corners < 3)
-        return walk([](const KvCParticule &) {});  // nothing of the texture shows
+        return walk([](std::size_t) {});  // nothing of the texture shows
     const std::size_t perSprite = (corners - 2) * 3;
     OutlineIndices.resize(BatchParticles * perSprite);
     for (std::size_t k = 0, n = 0; k < BatchParticles; ++k) {
@@ -328,13 +327,13 @@ std::size_t KvParticleRenderer::DrawRun(const Sequence &sequence, std::size_t fi
     }
     BatchSink<TexturedVertex> sink(TexturedScratch, corners, GL_T2F_C4UB_V3F, GL_TRIANGLES, &OutlineIndices,
                                    perSprite);
-    const std::size_t next = walk([&](const KvCParticule &p) {
-        const KvCVec3D centre = p.GetDrawnCentre();
-        const float s = p.GetCurrentSize();
+    const std::size_t next = walk([&](std::size_t p) {
+        const KvCVec3D centre = particles.DrawnCentre(p);
+        const float s = particles.CurrentSize(p);
         const KvCVec3D r = right * s;
         const KvCVec3D u = up * s;
         unsigned char rgba[4];
-        p.GetColourBytes(rgba);
+        particles.ColourBytes(p, rgba);
         TexturedVertex *out = sink.Next();
         for (std::size_t c = 0; c < corners; ++c) {
             out[c].s = outline->Uv[c][0];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kvguard.h"
 #include "object/kvcrandom.h"
@@ -27,30 +28,35 @@ void KvCSystemeParticule::AgeParticles()
     const int steps = (Paused ? 0 : 1) + (Started ? 0 : 1);
     const std::size_t count = Particles.size();
     const std::size_t aged = std::min(Dead.Aged, count);
-    std::size_t retired = 0;
     // A point moves by its velocity once per tick while it has something to
     // draw, paused or not: it used to move as it was drawn, and the picture
-    // stays that one (the renderer draws it at P + (P + V)).
-    const auto move = [](KvCParticule &p) {
-        if (p.ParticleType == static_cast<int>(KvParticleKind::Point) && p.IsDrawable())
-            p.ParticlePosition = p.ParticlePosition + p.ParticleVelocity;
-    };
+    // stays that one (the renderer draws it at P + (P + V)). Only the points
+    // are looked at, and only when there are any.
+    if (Particles.MayHoldPoints) {
+        const std::int32_t *type = Particles.Type.data();
+        for (std::size_t i = 0; i < count; ++i)
+            if (type[i] == static_cast<int>(KvParticleKind::Point) && Particles.IsDrawable(i))
+                Particles.Position[i] = Particles.Position[i] + Particles.Velocity[i];
+    }
     // Those that died in an earlier tick stay dead: nothing ages them again.
-    // (A life above 0 takes one or two steps without reaching the smallest int.)
-    KvCParticule *particles = Particles.data();
+    // A life above 0 takes one or two steps without reaching the smallest
+    // int; one that never lived is held there rather than wrapping. The loop
+    // reads and writes one array of ints, nothing else.
+    std::int32_t *life = Particles.Life.data();
+    std::size_t retired = 0;
     for (std::size_t i = 0; i < aged; ++i) {
-        move(particles[i]);
-        const int life = particles[i].RemainingLife;
-        const int next = life > 0 ? life - steps : life;
-        particles[i].RemainingLife = next;
+        const std::int32_t l = life[i];
+        const std::int32_t next = l > 0 ? l - steps : l;
+        life[i] = next;
         retired += next <= 0;
     }
     for (std::size_t i = aged; i < count; ++i) {
-        KvCParticule &p = Particles[i];
-        move(p);
+        std::int32_t l = life[i];
         for (int s = 0; s < steps; ++s)
-            p.DecreaseLife();
-        retired += p.GetLife() <= 0;
+            if (l > INT32_MIN)
+                --l;
+        life[i] = l;
+        retired += l <= 0;
     }
     Dead.Aged = count;
     Dead.Retired = retired;
@@ -66,18 +72,13 @@ void KvCSystemeParticule::DropRetired() const
         return;
     const std::size_t count = Particles.size();
     const std::size_t aged = std::min(Dead.Aged, count);
-    std::size_t kept = 0;
-    while (kept < aged && Particles[kept].GetLife() > 0)
-        ++kept;
-    for (std::size_t i = kept; i < count; ++i) {
-        if (i < aged && Particles[i].GetLife() <= 0)
-            continue;
-        Particles[kept] = std::move(Particles[i]);
-        ++kept;
-    }
-    const std::size_t dropped = count - kept;
-    Particles.erase(Particles.begin() + static_cast<std::ptrdiff_t>(kept), Particles.end());
-    Dead.Aged = aged - dropped;
+    const std::int32_t *life = Particles.Life.data();
+    // The dead are those the last ageing walked and found spent; particles
+    // appended since stay, whatever their life. (Keeping moves particles
+    // only towards the front, so each life is read before it is moved over.)
+    const std::size_t kept =
+        Particles.KeepIf([aged, life](std::size_t i) { return i >= aged || life[i] > 0; });
+    Dead.Aged = aged - (count - kept);
     Dead.Retired = 0;
 }
 
@@ -133,49 +134,37 @@ void KvCSystemeParticule::EmitParticles()
 void KvCSystemeParticule::CreateNewParticle()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::CreateNewParticle()");
-    // A copy of a default particle is a default particle, made without
-    // building the type texts of its three classes again; it is built where
-    // it will stay, at the end of the array, and taken back if anything throws.
-    static const KvCParticule defaultParticle;
-    Particles.push_back(defaultParticle);
-    try {
-        BuildParticle(Particles.back());
-    } catch (...) {
-        Particles.pop_back();
-        throw;
-    }
+    BuildParticle();
     KV_GUARD_END;
 }
 
-void KvCSystemeParticule::BuildParticle(KvCParticule &particle)
+void KvCSystemeParticule::BuildParticle()
 {
     KvCRandom random;
-    particle.SetTextureId(TextureId);
-    particle.SetParticuleType(ParticleType);
-    particle.SetPosition(EmitPosition);
+    // As KvCParticule::SetParticuleType keeps it: above 3 a point.
+    const int type = ParticleType > 3 ? static_cast<int>(KvParticleKind::Point) : ParticleType;
     // The order of the draws decides which generator output lands where:
     // keep it, or seeded effects change.
-    particle.SetLife(static_cast<int>(random.RandomInt(MinLifeSpan, MaxLifeSpan)));
-    particle.SetWeight(static_cast<int>(random.RandomInt(MinWeight, MaxWeight)));
-    particle.SetColorB(static_cast<int>(random.RandomInt(MinColorB, MaxColorB)));
-    particle.SetColorG(static_cast<int>(random.RandomInt(MinColorG, MaxColorG)));
-    particle.SetColorR(static_cast<int>(random.RandomInt(MinColorR, MaxColorR)));
-    particle.SetColorA(static_cast<int>(random.RandomInt(MinBlending, MaxBlending)));
-    particle.SetSize(random.RandomFloat(MinSize, MaxSize));
-    particle.SetGrowth(random.RandomFloat(MinGrowth, MaxGrowth));
-    KvCVec3D v;
-    v.x = random.RandomFloat(MaxVelocity.x, MinVelocity.x);
-    v.y = random.RandomFloat(MaxVelocity.y, MinVelocity.y);
-    v.z = random.RandomFloat(MaxVelocity.z, MinVelocity.z);
-    particle.SetVelocity(v);
-    v.x = random.RandomFloat(MaxAcceleration.x, MinAcceleration.x);
-    v.y = random.RandomFloat(MaxAcceleration.y, MinAcceleration.y);
-    v.z = random.RandomFloat(MaxAcceleration.z, MinAcceleration.z);
-    particle.SetAcceleration(v);
-    v.x = random.RandomFloat(MaxGravity.x, MinGravity.x);
-    v.y = random.RandomFloat(MaxGravity.y, MinGravity.y);
-    v.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
-    particle.SetGravity(v);
+    const int life = static_cast<int>(random.RandomInt(MinLifeSpan, MaxLifeSpan));
+    const int weight = static_cast<int>(random.RandomInt(MinWeight, MaxWeight));
+    const int b = static_cast<int>(random.RandomInt(MinColorB, MaxColorB));
+    const int g = static_cast<int>(random.RandomInt(MinColorG, MaxColorG));
+    const int r = static_cast<int>(random.RandomInt(MinColorR, MaxColorR));
+    const int a = static_cast<int>(random.RandomInt(MinBlending, MaxBlending));
+    const float size = random.RandomFloat(MinSize, MaxSize);
+    const float growth = random.RandomFloat(MinGrowth, MaxGrowth);
+    KvCVec3D velocity;
+    velocity.x = random.RandomFloat(MaxVelocity.x, MinVelocity.x);
+    velocity.y = random.RandomFloat(MaxVelocity.y, MinVelocity.y);
+    velocity.z = random.RandomFloat(MaxVelocity.z, MinVelocity.z);
+    KvCVec3D acceleration;
+    acceleration.x = random.RandomFloat(MaxAcceleration.x, MinAcceleration.x);
+    acceleration.y = random.RandomFloat(MaxAcceleration.y, MinAcceleration.y);
+    acceleration.z = random.RandomFloat(MaxAcceleration.z, MinAcceleration.z);
+    KvCVec3D gravity;
+    gravity.x = random.RandomFloat(MaxGravity.x, MinGravity.x);
+    gravity.y = random.RandomFloat(MaxGravity.y, MinGravity.y);
+    gravity.z = random.RandomFloat(MaxGravity.z, MinGravity.z);
     // The end colour comes after every draw above, and only for a channel
     // whose end range differs from its birth range: effects that never
     // touched the end ranges draw exactly the numbers they always drew.
@@ -184,12 +173,26 @@ void KvCSystemeParticule::BuildParticle(KvCParticule &particle)
             return birth;
         return static_cast<int>(random.RandomInt(minEnd, maxEnd));
     };
-    const int endB = end(particle.ColorB, MinColorB, MaxColorB, MinEndColorB, MaxEndColorB);
-    const int endG = end(particle.ColorG, MinColorG, MaxColorG, MinEndColorG, MaxEndColorG);
-    const int endR = end(particle.ColorR, MinColorR, MaxColorR, MinEndColorR, MaxEndColorR);
-    const int endA = end(particle.ColorA, MinBlending, MaxBlending, MinEndBlending, MaxEndBlending);
-    particle.SetEndColour(endR, endG, endB, endA);
-    particle.PrecalculeParticuleTrajectory(0, particle.GetLife());
+    const int endB = end(b, MinColorB, MaxColorB, MinEndColorB, MaxEndColorB);
+    const int endG = end(g, MinColorG, MaxColorG, MinEndColorG, MaxEndColorG);
+    const int endR = end(r, MinColorR, MaxColorR, MinEndColorR, MaxEndColorR);
+    const int endA = end(a, MinBlending, MaxBlending, MinEndBlending, MaxEndBlending);
+    const auto byte = KvCParticule::Byte;
+    // Appended last, so a throw above leaves the arrays as they were.
+    KvParticleStore &p = Particles;
+    p.Life.push_back(life);
+    p.Total.push_back(life);
+    p.Position.push_back(EmitPosition);
+    p.Velocity.push_back(velocity);
+    p.Gravity.push_back(gravity);
+    p.Size.push_back(size);
+    p.Growth.push_back(growth);
+    p.Colours.push_back({{byte(r), byte(g), byte(b), byte(a)}, {byte(endR), byte(endG), byte(endB), byte(endA)}});
+    p.Type.push_back(type);
+    p.Texture.push_back(TextureId);
+    p.Weight.push_back(weight);
+    p.Acceleration.push_back(acceleration);
+    p.MayHoldPoints = p.MayHoldPoints || type == static_cast<int>(KvParticleKind::Point);
 }
 
 void KvCSystemeParticule::CalculateEmitPosition()

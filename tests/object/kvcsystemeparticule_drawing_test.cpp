@@ -77,8 +77,10 @@ void DrawParticleByParticle(TestSystem &system)
     glRotatef(system.AngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(system.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(system.AngleZ, 0.0f, 0.0f, 1.0f);
-    for (KvCParticule &p : system.Particles)
+    for (std::size_t i = 0; i < system.Particles.size(); ++i) {
+        KvCParticule p = system.Particles.Particle(i);
         p.Draw();
+    }
     glPopMatrix();
 }
 
@@ -161,7 +163,7 @@ TEST_F(KvCSystemeParticuleDrawing, EachParticleIsDrawnAtItsAgeBeforeItIsAged)
         KvCParticule p =
             KvTest::MakeParticle(2, life + 1, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0));
         p.DecreaseLife();  // age 1, `life` ticks left
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
     ASSERT_EQ(primitives.size(), 2u);
@@ -183,7 +185,7 @@ TEST_F(KvCSystemeParticuleDrawing, RotatesAboutXThenYThenZ)
     for (const auto &c : cases) {
         TestSystem s;
         s.SetEmissionRate(0);
-        s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0)));
+        s.Particles.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0)));
         s.AngleX = c.x;
         s.AngleY = c.y;
         s.AngleZ = c.z;
@@ -221,7 +223,7 @@ TEST_F(KvCSystemeParticuleDrawing, PointsLeaveTheLastPointsColourAndNothingElse)
         p.SetColorR(r);
         p.SetColorG(0);
         p.SetColorB(0);
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     const KvTest::GlState before = KvTest::CaptureGlState();
     s.Draw();
@@ -264,7 +266,7 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
     for (int i = 0; i < 10; ++i)
         mixed.Simulate();
     for (std::size_t i = 0; i < mixed.Particles.size(); i += 7)
-        mixed.Particles[i].RemainingLife = 0;
+        mixed.Particles.Life[i] = 0;
 
     const struct {
         const char *name;
@@ -429,8 +431,8 @@ TEST_F(KvCSystemeParticuleDrawing, DrawSimulatesExactlyAsSimulate)
 TEST_F(KvCSystemeParticuleDrawing, PausedParticlesStayVisibleAndPointsKeepMoving)
 {
     TestSystem s;
-    s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0)));
-    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    s.Particles.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0)));
+    s.Particles.Append(KvTest::MakeParticle(3, 5));
     s.Pause();
     for (int i = 0; i < 3; ++i) {
         const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
@@ -444,18 +446,28 @@ TEST_F(KvCSystemeParticuleDrawing, PausedParticlesStayVisibleAndPointsKeepMoving
 
 TEST_F(KvCSystemeParticuleDrawing, BillboardWithoutTrajectoryThrowsFromTheTickAndLeavesTheStacks)
 {
+    // A system works a billboard's path out from its birth values, so it
+    // cannot hold one whose path says otherwise: such a particle is refused
+    // when it comes in, and the tick draws what the system holds, leaving
+    // the stacks as they were. On its own the particle still throws from its
+    // Draw with the stacks untouched.
     TestSystem s;
     s.SetEmissionRate(0);
-    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    s.Particles.Append(KvTest::MakeParticle(3, 5));
     KvCParticule broken;
     broken.SetParticuleType(3);
     broken.SetLife(5);
-    s.Particles.push_back(broken);
+    EXPECT_THROW(s.Particles.Append(broken), std::invalid_argument);
+    EXPECT_EQ(s.GetParticleCount(), 1u);
     const KvTest::GlState before = KvTest::CaptureGlState();
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(s.Draw(), std::out_of_range);
-    EXPECT_NE(capture.Text().find("* Module : void KvCSystemeParticule::Draw()"), std::string::npos)
-        << capture.Text();
+    {
+        KvTest::CoutCapture capture;
+        EXPECT_THROW(broken.Draw(), std::out_of_range);
+        EXPECT_NE(capture.Text().find("* Module : void KvCParticule::Draw()"), std::string::npos)
+            << capture.Text();
+    }
+    EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
+    s.Draw();
     EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
 }
 
@@ -502,8 +514,8 @@ TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
             s.SetBlend(c.blend);
             const KvCParticule far = billboard(-0.5f, 255, 0, c.alpha);
             const KvCParticule near = billboard(0.5f, 0, 255, c.alpha);
-            s.Particles.push_back(farFirst ? far : near);
-            s.Particles.push_back(farFirst ? near : far);
+            s.Particles.Append(farFirst ? far : near);
+            s.Particles.Append(farFirst ? near : far);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             // With the depth test on, as in the preview: a sprite drawn
@@ -566,7 +578,7 @@ TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
     s.SetEmissionRate(0);
     KvCParticule p = KvTest::MakeParticle(2, 5, KvCVec3D(-0.4f, 0, -0.25f), KvCVec3D(0.4f, 0, 0));
     p.SetSize(2.0f);
-    s.Particles.push_back(p);
+    s.Particles.Append(p);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -716,7 +728,7 @@ TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
         KvCParticule p = KvTest::MakeParticle(3, 5);
         p.SetTextureId(static_cast<int>(texture));
         p.SetColorA(255);
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         s.Draw();
@@ -738,7 +750,7 @@ TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
     const float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 200; ++i) {
         const float z = i % 3 == 0 ? nan : i % 3 == 1 ? (i % 2 ? inf : -inf) : 0.001f * i;
-        s.Particles.push_back(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
+        s.Particles.Append(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
     }
     const KvTest::GlState before = KvTest::CaptureGlState();
     s.Draw();

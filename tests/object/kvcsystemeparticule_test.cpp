@@ -273,7 +273,7 @@ TEST(KvCSystemeParticule, RemovingADeadParticleSkipsNone)
     for (int i = 0; i < 7; ++i) {
         KvCParticule p = KvTest::MakeParticle(3, lives[i]);
         p.SetColorR(i);  // identifies the particle
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     s.Simulate();
     ASSERT_EQ(s.GetParticles().size(), 3u);
