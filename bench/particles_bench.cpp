@@ -4,13 +4,16 @@
 // the end the ratios of figures measured in this same run.
 //
 // - Simulation (age, drop the dead, emit) at 1 000 to 1 000 000 live
-//   particles, lives of 1 to 1000 ticks, at the cap; beside it the same
-//   effect with its dead dropped every tick (what keeping the array exactly
-//   "live, oldest first" after every tick costs) and a bare walk that reads
-//   one field of every particle (the floor of any tick).
+//   particles, lives of 1 to 1000 ticks, at the cap; beside it a reference
+//   loop doing the same work in a plain structure of arrays (age; the dead
+//   born again with as many random numbers), the same effect asked for its
+//   particles every tick (which drops the dead and builds every particle as
+//   a value) and a bare walk that reads the life of every particle (the
+//   floor of any tick).
 // - Peak memory of those effects, each built in a child process without a
 //   GL context: the peak resident size and the bytes per live particle,
-//   for lives of 1 to 1000 ticks and of 20 000 to 30 000.
+//   for lives of 1 to 1000 ticks and of 20 000 to 30 000, and of the
+//   reference loop at 1 000 000.
 // - Drawing at 16 x 16: the editor's scene with its 10 000 particles mostly
 //   off screen (drawing + simulation, and particle by particle), and a
 //   heavy on-screen effect (10 000 glow sprites in a 4 x 2 x 4 cube, no
@@ -47,7 +50,7 @@ namespace {
 constexpr int Viewport = 16;
 constexpr int WarmUpTicks = 1500;  // past the longest life once the cap is reached
 
-// Reaches the particles' array (the bare walk and the baseline quads).
+// Reaches the particles' arrays (the bare walk).
 class BenchSystem : public KvCSystemeParticule {
 public:
     using KvCSystemeParticule::Particles;
@@ -110,8 +113,9 @@ void BM_Simulation(benchmark::State &state)
     SimulationCounters(state, particleTicks, wall.count());
 }
 
-// The same with the dead dropped at every tick (asking for the particles
-// drops them): each death shifts every particle behind it, as ticks once did.
+// The same with the particles asked for at every tick: the dead are
+// dropped at every tick (each death shifts every particle behind it, as
+// ticks once did) and every particle is built as a value.
 void BM_SimulationDroppingEveryTick(benchmark::State &state)
 {
     KvCSystemeParticule &system = WarmSystem(static_cast<int>(state.range(0)));

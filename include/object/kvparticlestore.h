@@ -5,8 +5,8 @@
 // array and allocates nothing once the arrays have their room. A particle as
 // a KvCParticule value is built on request. No OpenGL.
 //
-// A new per-particle value is one array here, one line in Append, one in
-// Particle, one in Keep's list (ForEachArray) and where it is born
+// A new per-particle value is one array here, one line each in
+// ForEachArray, BytesEach, Append and Particle, and one where it is born
 // (KvCSystemeParticule::BuildParticle).
 #pragma once
 

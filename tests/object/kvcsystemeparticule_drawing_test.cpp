@@ -12,6 +12,7 @@
 #include "glcapture.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvparticlerenderer.h"
 #include "object/kvtextureoutline.h"
 #include "particle_helpers.h"
 
@@ -756,4 +757,30 @@ TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
     s.Draw();
     const KvTest::GlState after = KvTest::CaptureGlState();
     EXPECT_EQ(after, before) << after.Diff(before);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, ThePointIsDrawnAtItsCentreAndDrawingDoesNotMoveIt)
+{
+    // Drawing alone, twice: the point stays where it is, drawn where the
+    // particle's centre says (the place plus the place moved once: 0.25 +
+    // 0.35 = 0.6, window 32 x 1.6); the system's tick then moves it.
+    KvParticleStore store;
+    store.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0), KvCVec3D(0.1f, 0, 0)));
+    KvParticleFrame frame;
+    frame.Particles = &store;
+    KvParticleRenderer renderer;
+    for (int i = 0; i < 2; ++i) {
+        const auto primitives = KvTest::CaptureFeedback([&] { renderer.Draw(frame); });
+        ASSERT_EQ(primitives.size(), 1u);
+        EXPECT_NEAR(primitives[0].vertices[0].x, 32.0f * (1.0f + store.DrawnCentre(0).x), 1e-3);
+        EXPECT_NEAR(store.DrawnCentre(0).x, 0.6f, 1e-6);
+        EXPECT_EQ(store.Position[0], KvCVec3D(0.25f, 0, 0));
+    }
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.Particles.Append(store.Particle(0));
+    const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+    ASSERT_EQ(primitives.size(), 1u);
+    EXPECT_NEAR(primitives[0].vertices[0].x, 32.0f * 1.6f, 1e-3);
+    EXPECT_NEAR(s.GetParticles()[0].ParticlePosition.x, 0.35f, 1e-6);
 }
