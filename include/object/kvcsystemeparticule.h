@@ -69,8 +69,10 @@ public:
     void CalculateEmitPosition();
 
     // The live particles, oldest first, built as values on request (the
-    // system keeps them in dense arrays, KvParticleStore).
-    std::vector<KvCParticule> GetParticles() const;
+    // system keeps them in dense arrays, KvParticleStore). The answer stays
+    // until the next call or the next tick, as a reference into the system
+    // always did; a tick lets it go, so a running effect holds no copies.
+    const std::vector<KvCParticule> &GetParticles() const;
     // How many particles are alive; cheaper than GetParticles().size() for a
     // caller that asks every frame.
     std::size_t GetParticleCount() const { return Particles.size() - Dead.Retired; }
@@ -316,4 +318,6 @@ private:
         }
     };
     mutable DeadParticles Dead;
+    // What GetParticles answered last.
+    mutable std::vector<KvCParticule> ParticleValues;
 };

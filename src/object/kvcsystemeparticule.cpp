@@ -85,14 +85,14 @@ void KvCSystemeParticule::Draw()
     KV_GUARD_END;
 }
 
-std::vector<KvCParticule> KvCSystemeParticule::GetParticles() const
+const std::vector<KvCParticule> &KvCSystemeParticule::GetParticles() const
 {
     DropRetired();
-    std::vector<KvCParticule> particles;
-    particles.reserve(Particles.size());
+    ParticleValues.clear();
+    ParticleValues.reserve(Particles.size());
     for (std::size_t i = 0; i < Particles.size(); ++i)
-        particles.push_back(Particles.Particle(i));
-    return particles;
+        ParticleValues.push_back(Particles.Particle(i));
+    return ParticleValues;
 }
 
 KvEmitterOutline KvCSystemeParticule::GetEmitterOutline() const
@@ -123,6 +123,7 @@ void KvCSystemeParticule::Restart()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Restart()");
     Particles.clear();
+    std::vector<KvCParticule>().swap(ParticleValues);
     // Nothing is left to wait for compaction: counting them would make the
     // live count wrap below zero.
     Dead = DeadParticles{};

@@ -17,6 +17,8 @@
 void KvCSystemeParticule::Simulate()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Simulate()");
+    if (!ParticleValues.empty())
+        std::vector<KvCParticule>().swap(ParticleValues);
     AgeParticles();
     if (!Paused)
         EmitParticles();

@@ -113,7 +113,7 @@ Measured RunEffect(const Effect &e)
             s.Simulate();
             m.largest = std::max<std::uint64_t>(m.largest, s.GetParticleCount());
         }
-        m.alive = s.GetParticles().size();  // the dead dropped
+        m.alive = s.GetParticleCount();  // the dead not counted
         m.capacity = s.GetParticleCapacity();
         m.steady = g_inUse - before;
     }
