@@ -557,7 +557,7 @@ public:
             if (walk != m_nsPerParticle.end())
                 std::printf("   %5.2f x the bare walk", ns / walk->second);
             if (dropping != m_nsPerParticle.end())
-                std::printf("   dropping the dead every tick costs %5.2f x", dropping->second / ns);
+                std::printf("   asking for the particles every tick costs %5.2f x", dropping->second / ns);
             std::printf("\n");
         }
     }
