@@ -64,7 +64,7 @@ void MakeHeavyEffect(FillSystem &system, int texture, int blend)
 // The sprites of the effect as quads, drawn with depth writes on.
 std::vector<Vertex> PrepareQuads(const FillSystem &system)
 {
-    return KvBench::BillboardQuads(system.Particles);
+    return KvBench::BillboardQuads(system.GetParticles());
 }
 
 void DrawQuadsWritingDepth(const std::vector<Vertex> &quads, int texture)

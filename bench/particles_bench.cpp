@@ -4,13 +4,16 @@
 // the end the ratios of figures measured in this same run.
 //
 // - Simulation (age, drop the dead, emit) at 1 000 to 1 000 000 live
-//   particles, lives of 1 to 1000 ticks, at the cap; beside it the same
-//   effect with its dead dropped every tick (what keeping the array exactly
-//   "live, oldest first" after every tick costs) and a bare walk that reads
-//   one field of every particle (the floor of any tick).
+//   particles, lives of 1 to 1000 ticks, at the cap; beside it a reference
+//   loop doing the same work in a plain structure of arrays (age; the dead
+//   born again with as many random numbers), the same effect asked for its
+//   particles every tick (which drops the dead and builds every particle as
+//   a value) and a bare walk that reads the life of every particle (the
+//   floor of any tick).
 // - Peak memory of those effects, each built in a child process without a
 //   GL context: the peak resident size and the bytes per live particle,
-//   for lives of 1 to 1000 ticks and of 20 000 to 30 000.
+//   for lives of 1 to 1000 ticks and of 20 000 to 30 000, and of the
+//   reference loop at 1 000 000.
 // - Drawing at 16 x 16: the editor's scene with its 10 000 particles mostly
 //   off screen (drawing + simulation, and particle by particle), and a
 //   heavy on-screen effect (10 000 glow sprites in a 4 x 2 x 4 cube, no
@@ -38,6 +41,7 @@
 #include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvemittershape.h"
 #include "tools/kvcimageloader.h"
 #include "pyrelabrows.h"
 
@@ -46,7 +50,7 @@ namespace {
 constexpr int Viewport = 16;
 constexpr int WarmUpTicks = 1500;  // past the longest life once the cap is reached
 
-// Reaches the particles' array (the bare walk and the baseline quads).
+// Reaches the particles' arrays (the bare walk).
 class BenchSystem : public KvCSystemeParticule {
 public:
     using KvCSystemeParticule::Particles;
@@ -109,8 +113,9 @@ void BM_Simulation(benchmark::State &state)
     SimulationCounters(state, particleTicks, wall.count());
 }
 
-// The same with the dead dropped at every tick (asking for the particles
-// drops them): each death shifts every particle behind it, as ticks once did.
+// The same with the particles asked for at every tick: the dead are
+// dropped at every tick (each death shifts every particle behind it, as
+// ticks once did) and every particle is built as a value.
 void BM_SimulationDroppingEveryTick(benchmark::State &state)
 {
     KvCSystemeParticule &system = WarmSystem(static_cast<int>(state.range(0)));
@@ -125,6 +130,92 @@ void BM_SimulationDroppingEveryTick(benchmark::State &state)
     SimulationCounters(state, particleTicks, wall.count());
 }
 
+// The reference a tick is measured against: the same work in a plain
+// structure of arrays with no order to keep. Every particle ages by one; a
+// dead one is born again in its place with as many random numbers as the
+// system draws for a birth (the emitter's, then life, weight, the four
+// colours, size, growth and three vectors), from the same ranges.
+class ReferenceLoop {
+public:
+    ReferenceLoop(const KvCSystemeParticule &ranges, std::size_t count) : m_Ranges(ranges)
+    {
+        for (auto *v : {&m_Life, &m_Total, &m_Weight})
+            v->resize(count);
+        for (auto *v : {&m_Size, &m_Growth})
+            v->resize(count);
+        for (auto *v : {&m_Position, &m_Velocity, &m_Acceleration, &m_Gravity})
+            v->resize(count);
+        m_Colour.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i)
+            Born(i);
+        // Spread the ages as a running effect has them.
+        for (std::size_t i = 0; i < count; ++i)
+            m_Life[i] = 1 + static_cast<int>(i % static_cast<std::size_t>(std::max(1, m_Total[i])));
+    }
+
+    void Tick()
+    {
+        const std::size_t count = m_Life.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (--m_Life[i] <= 0)
+                Born(i);
+        }
+    }
+
+    std::size_t Count() const { return m_Life.size(); }
+    long long Sum() const { return m_Life.empty() ? 0 : m_Life[0] + m_Life[m_Life.size() / 2]; }
+
+private:
+    void Born(std::size_t i)
+    {
+        const KvCSystemeParticule &r = m_Ranges;
+        KvCRandom random;
+        if (const KvEmitterShape *shape = r.GetEmitterShape())
+            m_Position[i] = shape->NextBirth(r.GetEmitterSettings(), r.Position, m_Angle, random);
+        m_Total[i] = m_Life[i] = static_cast<int>(random.RandomInt(r.GetMinLifeSpan(), r.GetMaxLifeSpan()));
+        m_Weight[i] = static_cast<int>(random.RandomInt(r.GetMinWeight(), r.GetMaxWeight()));
+        unsigned char *c = &m_Colour[i * 4];
+        c[2] = static_cast<unsigned char>(random.RandomInt(r.GetMinColorB(), r.GetMaxColorB()));
+        c[1] = static_cast<unsigned char>(random.RandomInt(r.GetMinColorG(), r.GetMaxColorG()));
+        c[0] = static_cast<unsigned char>(random.RandomInt(r.GetMinColorR(), r.GetMaxColorR()));
+        c[3] = static_cast<unsigned char>(random.RandomInt(r.GetMinBlending(), r.GetMaxBlending()));
+        m_Size[i] = random.RandomFloat(r.GetMinSize(), r.GetMaxSize());
+        m_Growth[i] = random.RandomFloat(r.GetMinGrowth(), r.GetMaxGrowth());
+        m_Velocity[i] = KvCVec3D(random.RandomFloat(r.GetMaxVelocityX(), r.GetMinVelocityX()),
+                                 random.RandomFloat(r.GetMaxVelocityY(), r.GetMinVelocityY()),
+                                 random.RandomFloat(r.GetMaxVelocityZ(), r.GetMinVelocityZ()));
+        m_Acceleration[i] = KvCVec3D(random.RandomFloat(r.GetMaxAccelerationX(), r.GetMinAccelerationX()),
+                                     random.RandomFloat(r.GetMaxAccelerationY(), r.GetMinAccelerationY()),
+                                     random.RandomFloat(r.GetMaxAccelerationZ(), r.GetMinAccelerationZ()));
+        m_Gravity[i] = KvCVec3D(random.RandomFloat(r.GetMaxGravityX(), r.GetMinGravityX()),
+                                random.RandomFloat(r.GetMaxGravityY(), r.GetMinGravityY()),
+                                random.RandomFloat(r.GetMaxGravityZ(), r.GetMinGravityZ()));
+    }
+
+    const KvCSystemeParticule &m_Ranges;
+    int m_Angle = 5;
+    std::vector<int> m_Life, m_Total, m_Weight;
+    std::vector<float> m_Size, m_Growth;
+    std::vector<KvCVec3D> m_Position, m_Velocity, m_Acceleration, m_Gravity;
+    std::vector<unsigned char> m_Colour;
+};
+
+// The reference loop at the effect's live count, with the effect's ranges.
+void BM_ReferenceLoop(benchmark::State &state)
+{
+    KvCSystemeParticule &system = WarmSystem(static_cast<int>(state.range(0)));
+    ReferenceLoop loop(system, system.GetParticleCount());
+    double particleTicks = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        particleTicks += static_cast<double>(loop.Count());
+        loop.Tick();
+        benchmark::DoNotOptimize(loop.Sum());
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    SimulationCounters(state, particleTicks, wall.count());
+}
+
 // The floor: one pass reading the life of every particle, nothing else.
 void BM_WalkOnly(benchmark::State &state)
 {
@@ -134,8 +225,8 @@ void BM_WalkOnly(benchmark::State &state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         long long sum = 0;
-        for (const KvCParticule &p : system.Particles)
-            sum += p.RemainingLife;
+        for (const std::int32_t life : system.Particles.Life)
+            sum += life;
         benchmark::DoNotOptimize(sum);
         particleTicks += static_cast<double>(system.Particles.size());
     }
@@ -168,6 +259,8 @@ void BM_PeakMemory(benchmark::State &state)
     const int cap = static_cast<int>(state.range(0));
     const int minLife = static_cast<int>(state.range(1));
     const int maxLife = static_cast<int>(state.range(2));
+    const bool reference = state.range(3) == 1;
+    state.SetLabel(reference ? "reference loop" : "particle system");
     double figures[5] = {0, 0, 0, 0, 0};
     for (auto _ : state) {
         int pipeEnds[2];
@@ -185,7 +278,17 @@ void BM_PeakMemory(benchmark::State &state)
                 StartAtCap(tiny, 16, minLife, std::min(maxLife, 20), 40);
             }
             out[4] = StatusBytes("VmRSS");
-            {
+            if (reference) {
+                // The same number of particles in the reference's arrays.
+                KvCSystemeParticule ranges;
+                StartAtCap(ranges, 16, minLife, maxLife, 0);
+                ReferenceLoop loop(ranges, static_cast<std::size_t>(cap));
+                for (int i = 0; i < 100; ++i)
+                    loop.Tick();
+                out[1] = StatusBytes("VmHWM");
+                out[2] = StatusBytes("VmRSS");
+                out[3] = static_cast<double>(loop.Count());
+            } else {
                 KvCSystemeParticule system;
                 // Long lives: run until the cap is reached and a while after.
                 StartAtCap(system, cap, minLife, maxLife, maxLife > WarmUpTicks ? 300 : WarmUpTicks);
@@ -334,7 +437,7 @@ void BM_DrawParticleByParticle(benchmark::State &state)
 // arithmetic, in its order: what the driver alone would be handed.
 std::vector<QuadVertex> PrepareQuads(const BenchSystem &system)
 {
-    return KvBench::BillboardQuads(system.Particles);
+    return KvBench::BillboardQuads(system.GetParticles());
 }
 
 void DrawPreparedQuads(const std::vector<QuadVertex> &quads, int texture)
@@ -446,12 +549,15 @@ public:
             // "/10000" of "BM_Simulation/10000/min_time:2.000".
             const std::string arg = name.substr(slash, name.find('/', slash + 1) - slash);
             const auto walk = Find("BM_WalkOnly" + arg + "/");
+            const auto reference = Find("BM_ReferenceLoop" + arg + "/");
             const auto dropping = Find("BM_SimulationDroppingEveryTick" + arg + "/");
             std::printf("  %-28s %7.2f ns", name.c_str(), ns);
+            if (reference != m_nsPerParticle.end())
+                std::printf("   %5.2f x the reference loop", ns / reference->second);
             if (walk != m_nsPerParticle.end())
                 std::printf("   %5.2f x the bare walk", ns / walk->second);
             if (dropping != m_nsPerParticle.end())
-                std::printf("   dropping the dead every tick costs %5.2f x", dropping->second / ns);
+                std::printf("   asking for the particles every tick costs %5.2f x", dropping->second / ns);
             std::printf("\n");
         }
     }
@@ -473,9 +579,10 @@ private:
 
 // The memory figures first: their child processes are made before any GL context.
 BENCHMARK(BM_PeakMemory)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {1}, {1000}})
-    ->Args({100000, 20000, 30000})
-    ->Args({1000000, 20000, 30000})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {1}, {1000}, {0}})
+    ->Args({100000, 20000, 30000, 0})
+    ->Args({1000000, 20000, 30000, 0})
+    ->Args({1000000, 1, 1000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 // Wall-clock time: the renderer draws on threads of its own, which the CPU
@@ -497,6 +604,12 @@ int main(int argc, char **argv)
         auto *dropping = benchmark::RegisterBenchmark("BM_SimulationDroppingEveryTick",
                                                       BM_SimulationDroppingEveryTick);
         auto *walk = benchmark::RegisterBenchmark("BM_WalkOnly", BM_WalkOnly);
+        auto *reference = benchmark::RegisterBenchmark("BM_ReferenceLoop", BM_ReferenceLoop);
+        reference->Arg(cap)->Unit(benchmark::kMillisecond);
+        if (huge)
+            reference->Iterations(100);
+        else
+            reference->MinTime(2.0);
         for (auto *b : {simulation, dropping, walk})
             b->Arg(cap)->Unit(benchmark::kMillisecond);
         if (huge) {

@@ -431,50 +431,30 @@ bool CGlView::FrameParticles()
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r))
             bounds.Add(SystemToScene(system, p), r);
     };
+    // Each particle where the engine draws it this tick, with its reach;
+    // sprites at their path point, without the birth point that drawing
+    // adds a second time, so that the camera aims where the emitter's
+    // outline shows them born (the two part when the birth point is away
+    // from the origin, a fault of its own to mend in both together).
     for (const KvCParticule &p : system.GetParticles()) {
         if (!p.IsDrawable())
             continue;
-        switch (p.ParticleType) {
-        case 1:
-            // Points are drawn at twice their place.
-            add(p.ParticlePosition * 2.0f, 0.0f);
+        switch (KvParticleKindOf(p.ParticleType)) {
+        case KvParticleKind::Point:
+        case KvParticleKind::Streak:
+            add(p.GetDrawnCentre(), p.GetDrawnReach());
             break;
-        case 2: {
-            KvCVec3D p0, p1;
-            p.GetStreakEnds(p.GetCurrentSize(), p0, p1);
-            add(p0 + p0, 0.0f);
-            add(p0 + p1, 0.0f);
+        case KvParticleKind::Billboard:
+            add(p.GetTrajectoryPosition(), p.GetDrawnReach());
             break;
-        }
-        case 3:
-            // A sprite's corners lie its half side times the square root of 2 away.
-            add(p.GetTrajectoryPosition(), std::fabs(p.GetCurrentSize()) * static_cast<float>(M_SQRT2));
+        case KvParticleKind::None:
             break;
-        default:
-            break;  // drawn as nothing
         }
     }
     const bool bParticles = !bounds.Empty();
     if (!bParticles) {
-        const KvCVec3D origin = system.Position;
-        const KvCVec3D a = origin + KvCVec3D(system.GetPoint1X(), system.GetPoint1Y(), system.GetPoint1Z());
-        const KvCVec3D b = origin + KvCVec3D(system.GetPoint2X(), system.GetPoint2Y(), system.GetPoint2Z());
-        switch (system.GetTypeEmmeteur()) {
-        case 2:
-        case 3:
-        case 4:
-            add(a, 0.0f);
-            add(b, 0.0f);
-            break;
-        case 5:
-        case 6:
-        case 7:
-            add(origin, std::fabs(system.GetRayon()));
-            break;
-        default:
-            add(a, 0.0f);
-            break;
-        }
+        const KvEmitterBounds emitter = system.GetEmitterBounds();
+        add(emitter.Centre, emitter.Radius);
     }
     if (bounds.Empty())
         return bParticles;
@@ -495,23 +475,6 @@ bool CGlView::FrameParticles()
     return bParticles;
 }
 
-namespace {
-
-// A circle of the round emitter shapes, in the horizontal plane through centre.
-void CircleOutline(const KvCVec3D &centre, float radius)
-{
-    constexpr int Segments = 72;
-    glBegin(GL_LINE_LOOP);
-    for (int i = 0; i < Segments; ++i) {
-        const double a = 2.0 * M_PI * i / Segments;
-        glVertex3f(centre.x + static_cast<float>(radius * std::cos(a)), centre.y,
-                   centre.z + static_cast<float>(radius * std::sin(a)));
-    }
-    glEnd();
-}
-
-}  // namespace
-
 void CGlView::DrawEmitter()
 {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
@@ -531,70 +494,20 @@ void CGlView::DrawEmitter()
     glRotatef(m_System.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(m_System.AngleZ, 0.0f, 0.0f, 1.0f);
 
-    const KvCVec3D p = m_System.Position;
-    const KvCVec3D a(p.x + m_System.GetPoint1X(), p.y + m_System.GetPoint1Y(),
-                     p.z + m_System.GetPoint1Z());
-    const KvCVec3D b(p.x + m_System.GetPoint2X(), p.y + m_System.GetPoint2Y(),
-                     p.z + m_System.GetPoint2Z());
-    const float r = m_System.GetRayon();
-    switch (m_System.GetTypeEmmeteur()) {
-    case 1: {
-        constexpr float Arm = 0.25f;
-        glBegin(GL_LINES);
-        glVertex3f(a.x - Arm, a.y, a.z);
-        glVertex3f(a.x + Arm, a.y, a.z);
-        glVertex3f(a.x, a.y - Arm, a.z);
-        glVertex3f(a.x, a.y + Arm, a.z);
-        glVertex3f(a.x, a.y, a.z - Arm);
-        glVertex3f(a.x, a.y, a.z + Arm);
+    // The engine's own outline of its shape: the circle of the round
+    // shapes, then the straight pieces.
+    const KvEmitterOutline outline = m_System.GetEmitterOutline();
+    if (!outline.Loop.empty()) {
+        glBegin(GL_LINE_LOOP);
+        for (const KvCVec3D &v : outline.Loop)
+            glVertex3f(v.x, v.y, v.z);
         glEnd();
-        break;
     }
-    case 2:
-    case 3:
-    case 4: {
-        // The twelve edges of the box; a flat box shows as its rectangle, a
-        // box flat in two directions as its line.
-        const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y}, zs[2] = {a.z, b.z};
+    if (!outline.Segments.empty()) {
         glBegin(GL_LINES);
-        for (int i = 0; i < 2; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                glVertex3f(xs[0], ys[i], zs[j]);
-                glVertex3f(xs[1], ys[i], zs[j]);
-                glVertex3f(xs[i], ys[0], zs[j]);
-                glVertex3f(xs[i], ys[1], zs[j]);
-                glVertex3f(xs[i], ys[j], zs[0]);
-                glVertex3f(xs[i], ys[j], zs[1]);
-            }
-        }
+        for (const KvCVec3D &v : outline.Segments)
+            glVertex3f(v.x, v.y, v.z);
         glEnd();
-        break;
-    }
-    case 5:
-        CircleOutline(p, r);
-        break;
-    case 6: {
-        // The spiral also shows where its walk stands now.
-        CircleOutline(p, r);
-        const double angle = m_System.GetEmitAngle() * M_PI / 180.0;
-        glBegin(GL_LINES);
-        glVertex3f(p.x, p.y, p.z);
-        glVertex3f(p.x + static_cast<float>(r * std::cos(angle)), p.y,
-                   p.z + static_cast<float>(r * std::sin(angle)));
-        glEnd();
-        break;
-    }
-    case 7:
-        CircleOutline(p, r);
-        glBegin(GL_LINES);
-        glVertex3f(p.x - r, p.y, p.z);
-        glVertex3f(p.x + r, p.y, p.z);
-        glVertex3f(p.x, p.y, p.z - r);
-        glVertex3f(p.x, p.y, p.z + r);
-        glEnd();
-        break;
-    default:
-        break;  // no shape: the system emits where it last did
     }
     glPopMatrix();
     glPopAttrib();

@@ -9,6 +9,7 @@
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
 #include "object/kvctrajectory.h"
+#include "object/kvparticlemath.h"
 
 class KvCParticule : public KvCObject3D {
 public:
@@ -79,34 +80,34 @@ public:
     }
     // True while the age is below the life given at birth, i.e. there is something to draw.
     bool IsDrawable() const { return GetAge() < TotalLife; }
-    // Half the side of the billboard (and the streak's length factor) at the current age:
-    // linear from Size at age 0 towards Size * Growth / 100 at the end of life.
-    // (Inline, like the helpers below: the system's drawing calls them for
-    // every particle of every frame.)
-    float GetCurrentSize() const
-    {
-        // Only a particle that never got a life has TotalLife 0; it is never drawn
-        // by a system, and its size stays the birth size rather than 0/0.
-        if (TotalLife == 0)
-            return Size;
-        const float end = Size / 100.0f * Growth;
-        const float step = (end - Size) / static_cast<float>(TotalLife);
-        return Size + static_cast<float>(GetAge()) * step;
-    }
+    // Half the side of the billboard (and the streak's length factor) at the current age
+    // (KvParticleMath, which the system's drawing shares).
+    float GetCurrentSize() const { return KvParticleMath::CurrentSize(Size, Growth, TotalLife, GetAge()); }
     // The four billboard corners around ParticlePosition for half-side s, given the
     // viewer's right and up vectors, in the order they are drawn (texture (0,0),
-    // (1,0), (1,1), (0,1)). The system's batched drawing uses the same arithmetic.
+    // (1,0), (1,1), (0,1)).
     void GetBillboardCorners(const KvCVec3D &right, const KvCVec3D &up, float s,
                              KvCVec3D corners[4]) const
     {
-        corners[0] = ParticlePosition + (right + up) * (-s);
-        corners[1] = ParticlePosition + (right - up) * s;
-        corners[2] = ParticlePosition + (right + up) * s;
-        corners[3] = ParticlePosition + (up - right) * s;
+        KvParticleMath::BillboardCorners(ParticlePosition, right, up, s, corners);
     }
     // The streak's two ends for the current age and size s (before the translation by
     // the first end that drawing applies).
-    void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const;
+    void GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
+    {
+        KvParticleMath::StreakEnds(ParticlePosition, ParticleVelocity, ParticleGravity, GetAge(), s, p0, p1);
+    }
+    // Where the particle is drawn at its current age, in its system's frame:
+    // the point, the middle of the streak, the centre of the square. Kinds 1
+    // and 2 give their vertices in a frame already translated to the
+    // particle, and a square sits at its path point plus its birth point, so
+    // each lies at twice its own place; saved effects look the way they do
+    // because of it. The system's drawing sorts by this centre and the
+    // editor frames it: both ask here.
+    KvCVec3D GetDrawnCentre() const;
+    // How far the drawing reaches from that centre: half the streak, the
+    // corners of the square.
+    float GetDrawnReach() const;
     // The trajectory point of the current age; std::out_of_range when there is none.
     KvCVec3D GetTrajectoryPosition() const
     {
@@ -127,11 +128,7 @@ public:
     // One component at the current age, from its birth and end bytes.
     unsigned char ColourAtAge(unsigned char birth, unsigned char end) const
     {
-        if (end == birth || TotalLife <= 0)
-            return birth;
-        const double t = static_cast<double>(GetAge()) / static_cast<double>(TotalLife);
-        const double value = birth + (static_cast<double>(end) - birth) * t;
-        return static_cast<unsigned char>(std::lround(value));
+        return KvParticleMath::ColourAtAge(birth, end, TotalLife, GetAge());
     }
 
     // Texture coordinates of the billboard corners, in drawing order.

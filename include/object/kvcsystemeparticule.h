@@ -1,8 +1,11 @@
 // KvCSystemeParticule: a particle emitter with the particles it has emitted.
 // It holds an effect's parameters (a Min/Max range per random property, the
 // emission rate and limit, the emitter shape) and advances the effect by one
-// tick per Draw: draw every particle, age it, drop the dead, emit new ones.
-// Nothing reads a clock; one Draw is one tick.
+// tick per Draw: draw every particle, then simulate (move the points, age,
+// drop the dead, emit new ones). Nothing reads a clock; one Draw is one tick.
+//
+// The simulation (kvparticlesimulation.cpp, with the emitter shapes of
+// kvemittershape.h) holds no OpenGL; drawing is KvParticleRenderer's.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +15,11 @@
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
 #include "object/kvcparticule.h"
+#include "object/kvemittershape.h"
+#include "object/kvparticlekinds.h"
+#include "object/kvparticlestore.h"
 
 class KvEffectDescription;
-struct KvTextureOutline;
 class KvManagerTexture;
 
 class KvCSystemeParticule : public KvCObject3D {
@@ -27,12 +32,13 @@ public:
     KvCSystemeParticule(KvCSystemeParticule &&) noexcept = default;
     KvCSystemeParticule &operator=(KvCSystemeParticule &&) noexcept = default;
 
-    // One tick: draws every particle under the system's rotation, then ages the
-    // particles, removes the dead ones and, unless paused, emits new ones.
+    // One tick: draws every particle under the system's rotation, then
+    // simulates (Simulate).
     void Draw() override;
 
-    // The simulation half of a tick, without drawing: age, remove, emit. Kind-1
-    // particles move only when drawn, so they stand still here.
+    // The simulation half of a tick, without drawing: the points move by
+    // their velocity (even while paused, as they always have), then the
+    // particles age, the dead go and, unless paused, new ones are emitted.
     void Simulate();
 
     // Running: particles age and new ones are emitted.
@@ -62,17 +68,30 @@ public:
     // Sets EmitPosition, the birth point of the next particle, for the emitter shape.
     void CalculateEmitPosition();
 
-    // The live particles, oldest first.
-    const std::vector<KvCParticule> &GetParticles() const
-    {
-        DropRetired();
-        return Particles;
-    }
+    // The live particles, oldest first, built as values on request (the
+    // system keeps them in dense arrays, KvParticleStore). The answer stays
+    // until the next call or the next tick, as a reference into the system
+    // always did; a tick lets it go, so a running effect holds no copies.
+    const std::vector<KvCParticule> &GetParticles() const;
     // How many particles are alive; cheaper than GetParticles().size() for a
     // caller that asks every frame.
     std::size_t GetParticleCount() const { return Particles.size() - Dead.Retired; }
+    // Places the particle arrays hold room for (each KvParticleStore::BytesEach).
+    std::size_t GetParticleCapacity() const { return Particles.capacity(); }
     int GetEmitAngle() const { return EmitAngle; }
     KvCVec3D GetEmitPosition() const { return EmitPosition; }
+
+    // The emitter's shape as the engine uses it, null for a shape number
+    // that is none; its values; the outline the editor shows (empty for
+    // none); and a ball holding every birth point (for none, the point
+    // Position + Point1). All in the system's frame, before its turns.
+    const KvEmitterShape *GetEmitterShape() const
+    {
+        return KvEmitterShape::For(KvEmitterShapeKindOf(TypeEmmeteur));
+    }
+    KvEmitterSettings GetEmitterSettings() const { return {Point1, Point2, Rayon, VitessAngle}; }
+    KvEmitterOutline GetEmitterOutline() const;
+    KvEmitterBounds GetEmitterBounds() const;
 
     // The rate is kept as a float but set and read as a whole number.
     void SetEmissionRate(int rate) { EmissionRate = static_cast<float>(rate); }
@@ -145,15 +164,15 @@ public:
     void SetMinEndBlending(int a) { MinEndBlending = a; }
     int GetMinEndBlending() const { return MinEndBlending; }
 
-    // How particles meet what is drawn behind them.
-    enum BlendMode {
-        BlendAdditive = 0,       // colour added: the order of drawing does not matter
-        BlendAlpha = 1,          // source alpha over: drawn back to front
-        BlendPremultiplied = 2,  // colour already multiplied by alpha: back to front
-    };
+    // How particles meet what is drawn behind them (KvBlendMode), by the
+    // numbers files and rows hold.
+    static constexpr int BlendAdditive = static_cast<int>(KvBlendMode::Additive);
+    static constexpr int BlendAlpha = static_cast<int>(KvBlendMode::Alpha);
+    static constexpr int BlendPremultiplied = static_cast<int>(KvBlendMode::Premultiplied);
     // Any number is kept (and written back); those other than the modes above draw additively.
     void SetBlend(int mode) { Blend = mode; }
     int GetBlend() const { return Blend; }
+    KvBlendMode GetBlendMode() const { return KvBlendModeOf(Blend); }
 
 // One getter and one setter per component of a vector parameter (GetPoint1X ...).
 #define KV_VECTOR_ACCESSORS(Member)                              \
@@ -199,19 +218,19 @@ protected:
     // The particles, oldest first. One that dies in a tick may stay here a
     // few ticks more, with nothing left to draw, so that a tick does not
     // shift every particle behind each one that dies (see Dead).
-    mutable std::vector<KvCParticule> Particles;
+    mutable KvParticleStore Particles;
     bool Started;
     bool Paused;
     std::string SystemName;
     float EmissionRate;  // particles per tick
     int MaxParticule;    // no emission while this many live (compared unsigned)
-    int TypeEmmeteur;    // emitter shape 1 to 7
+    int TypeEmmeteur;    // emitter shape 1 to 7 (KvEmitterShapeKind)
     KvCVec3D Point1;
     KvCVec3D Point2;
     float Rayon;
     int EmitAngle;    // whole degrees, always 0..359
     int VitessAngle;  // degrees the spiral advances per particle
-    int ParticleType;
+    int ParticleType;  // KvParticleKind of new particles
     std::string TextureName;
     int MaxLifeSpan;
     int MinLifeSpan;
@@ -237,7 +256,7 @@ protected:
     int MinEndColorB;
     int MaxEndBlending;
     int MinEndBlending;
-    int Blend;
+    int Blend;  // KvBlendMode, any number kept
     KvCVec3D MaxVelocity;
     KvCVec3D MinVelocity;
     KvCVec3D MaxAcceleration;
@@ -260,35 +279,13 @@ protected:
     friend class KvEffectDescription;
 
 private:
-    // One vertex of a batched billboard, laid out as GL_T2F_C4UB_V3F.
-    struct QuadVertex {
-        float s, t;
-        unsigned char rgba[4];
-        float x, y, z;
-    };
-    // One vertex of a batched streak, laid out as GL_C4UB_V3F.
-    struct LineVertex {
-        unsigned char rgba[4];
-        float x, y, z;
-    };
-
-    void DrawParticles();
-    // The blended kinds farthest first, for the blend modes that need it.
-    void DrawParticlesBackToFront();
-    // Draw the run of billboards with one texture (streaks) that starts at
-    // `first` of `count` places; answer the place after it. Place k is
-    // particle order[k], or particle k without an order.
-    std::size_t DrawBillboardRun(std::size_t first, const std::uint32_t *order, std::size_t count);
-    std::size_t DrawStreakRun(std::size_t first, const std::uint32_t *order, std::size_t count);
-    // The billboard run drawn as its texture's outline (the state set).
-    std::size_t DrawOutlinedRun(std::size_t first, const std::uint32_t *order, std::size_t count,
-                                const KvTextureOutline &outline, const KvCVec3D &right, const KvCVec3D &up);
     void AgeParticles();
     void EmitParticles();
     // Removes the particles that died, keeping the order of the others.
     void DropRetired() const;
-    // Draws a new particle's properties from the ranges, in the generator's order.
-    void BuildParticle(KvCParticule &particle);
+    // Draws a new particle's properties from the ranges, in the generator's
+    // order, and appends it.
+    void BuildParticle();
     // The most particles the array should hold for the present parameters:
     // the most alive at once, with room for the dead waiting to be dropped.
     std::size_t ParticleRoom() const;
@@ -321,15 +318,6 @@ private:
         }
     };
     mutable DeadParticles Dead;
-
-    // Scratch space for batched drawing, reused from tick to tick.
-    std::vector<QuadVertex> QuadScratch;
-    std::vector<LineVertex> LineScratch;
-    struct DepthKey {
-        float Depth;
-        std::uint32_t Index;
-    };
-    std::vector<DepthKey> DepthScratch;
-    std::vector<std::uint32_t> OrderScratch;
-    std::vector<unsigned int> OutlineIndices;
+    // What GetParticles answered last.
+    mutable std::vector<KvCParticule> ParticleValues;
 };

@@ -15,16 +15,18 @@
 
 struct KvParticuleFileValues;
 
-// Bytes one live particle may cost at most. The particle object (296 bytes on
-// x86-64) sits in the system's array, which holds places for the most
-// particles alive and an eighth of the array more (for the dead that wait),
-// and which, at the moment it grows, has its old places too: at worst twice
-// that room, 2 x 8/7 x 296 = 677 bytes per particle. Each particle also holds its type
-// text on the heap (32 bytes); its path needs no heap (one append: the values
-// of a formula). Measured, with every byte of the heap counted, by
+// Bytes one live particle may cost at most. A particle takes one place in
+// each of the system's dense arrays (KvParticleStore::BytesEach, 84 bytes on
+// x86-64), which hold places for the most particles alive and an eighth of
+// the arrays more (for the dead that wait); an array that grows has its old
+// places too for a moment: at worst 2 x 8/7 x 84 = 192 bytes per particle,
+// and nothing on the heap per particle. The figure is kept where it was set
+// when a particle cost 677 bytes at worst, so that the tools refuse exactly
+// the effects they refused before; it is an upper bound with room to spare.
+// Measured, with every byte of the heap counted, by
 // tests/object/kvparticulebudget_memory_test.cpp, which fails if reality ever
-// goes past this figure. (Once the array stops growing a particle costs about
-// 350 bytes.)
+// goes past this figure. (Once the arrays stop growing a particle costs
+// about 100 bytes.)
 inline constexpr std::uint64_t KvParticuleBytesEach = 720;
 
 // The tools' limit when none is given: every effect the editor can make (at

@@ -6,10 +6,12 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "object/kvparticlekinds.h"
 
 KvCParticule::KvCParticule()
     : TotalLife(0), ColorA(255), EndColorR(255), EndColorG(255), EndColorB(255), EndColorA(255),
@@ -42,18 +44,42 @@ void KvCParticule::SetParticuleType(int type)
     KV_GUARD_END;
 }
 
-void KvCParticule::GetStreakEnds(float s, KvCVec3D &p0, KvCVec3D &p1) const
+KvCVec3D KvCParticule::GetDrawnCentre() const
 {
-    const std::int64_t age = GetAge();
-    const float ageSquared = static_cast<float>(age * age);
-    const float fage = static_cast<float>(age);
-    const KvCVec3D &g = ParticleGravity;
-    const KvCVec3D &v = ParticleVelocity;
-    const KvCVec3D &p = ParticlePosition;
-    const KvCVec3D d(g.x * ageSquared / 20.0f, g.y * ageSquared / 20.0f, g.z * ageSquared / 20.0f);
-    p0 = KvCVec3D(fage * v.x + p.x - d.x, fage * v.y + p.y - d.y, fage * v.z + p.z - d.z);
-    const float along = fage + s;
-    p1 = KvCVec3D(along * v.x + p.x - d.x, along * v.y + p.y - d.y, along * v.z + p.z - d.z);
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Point:
+        // The vertex P + V given in the frame translated by P.
+        return ParticlePosition + (ParticlePosition + ParticleVelocity);
+    case KvParticleKind::Streak: {
+        KvCVec3D p0;
+        KvCVec3D p1;
+        GetStreakEnds(GetCurrentSize(), p0, p1);
+        return p0 + (p0 + p1) * 0.5f;
+    }
+    case KvParticleKind::Billboard:
+        return GetTrajectoryPosition() + ParticlePosition;
+    case KvParticleKind::None:
+        break;
+    }
+    return ParticlePosition;
+}
+
+float KvCParticule::GetDrawnReach() const
+{
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Streak: {
+        KvCVec3D p0;
+        KvCVec3D p1;
+        GetStreakEnds(GetCurrentSize(), p0, p1);
+        return 0.5f * (p1 - p0).GetLength();
+    }
+    case KvParticleKind::Billboard:
+        return std::fabs(GetCurrentSize()) * static_cast<float>(M_SQRT2);
+    case KvParticleKind::Point:
+    case KvParticleKind::None:
+        break;
+    }
+    return 0.0f;
 }
 
 namespace {
@@ -62,14 +88,14 @@ namespace {
 // which differs between billboards and streaks.
 void SetBlendFunction(int blend, GLenum additiveSource)
 {
-    switch (blend) {
-    case 1:
+    switch (KvBlendModeOf(blend)) {
+    case KvBlendMode::Alpha:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    case 2:
+    case KvBlendMode::Premultiplied:
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    default:
+    case KvBlendMode::Additive:
         glBlendFunc(additiveSource, GL_ONE);
         break;
     }
@@ -113,17 +139,17 @@ void KvCParticule::Draw()
     KV_GUARD_BEGIN("void KvCParticule::Draw()");
     if (!IsDrawable())
         return;
-    switch (ParticleType) {
-    case 1:
+    switch (KvParticleKindOf(ParticleType)) {
+    case KvParticleKind::Point:
         DrawPoint();
         break;
-    case 2:
+    case KvParticleKind::Streak:
         DrawStreak();
         break;
-    case 3:
+    case KvParticleKind::Billboard:
         DrawBillboard();
         break;
-    default:
+    case KvParticleKind::None:
         break;
     }
     KV_GUARD_END;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "math/kvdegreetables.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvemittershape.h"
 #include "particle_helpers.h"
 
 using KvTest::TestSystem;
@@ -272,4 +274,105 @@ TEST(KvCSystemeParticuleEmitter, EachNewParticleIsBornWhereTheEmitterSays)
     const int angles[] = {95, 185, 275, 0};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(s.GetParticles()[i].ParticlePosition, OnCircle(3.0f, angles[i])) << i;
+}
+
+TEST(KvEmitterShape, EveryShapesBirthsLieInItsBoundsAndOnItsOutline)
+{
+    // Each shape number as the engine uses it: births within the ball the
+    // shape gives for framing, an outline for each of the seven, none for
+    // numbers that are no shape.
+    const struct {
+        int shape;
+        bool outline;
+    } cases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}, {0, false}, {8, false}, {-3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        KvCSystemeParticule s;
+        s.Position = KvCVec3D(1.0f, -2.0f, 0.5f);
+        s.SetTypeEmmeteur(c.shape);
+        s.SetPoint1X(-1.0f);
+        s.SetPoint1Y(0.5f);
+        s.SetPoint1Z(2.0f);
+        s.SetPoint2X(3.0f);
+        s.SetPoint2Y(-0.5f);
+        s.SetPoint2Z(1.0f);
+        s.SetRayon(2.5f);
+        s.SetVitessAngle(7);
+        EXPECT_EQ(s.GetEmitterShape() != nullptr, c.outline);
+        const KvEmitterOutline outline = s.GetEmitterOutline();
+        EXPECT_EQ(!outline.Loop.empty() || !outline.Segments.empty(), c.outline);
+        EXPECT_EQ(outline.Segments.size() % 2, 0u);
+        const KvEmitterBounds bounds = s.GetEmitterBounds();
+        if (!c.outline) {
+            EXPECT_EQ(bounds.Centre, s.Position + KvCVec3D(-1.0f, 0.5f, 2.0f));
+            continue;
+        }
+        KvCRandom::Seed(33);
+        for (int i = 0; i < 400; ++i) {
+            s.CalculateEmitPosition();
+            const KvCVec3D d = s.GetEmitPosition() - bounds.Centre;
+            ASSERT_LE(d.GetLength(), bounds.Radius + 1e-4f) << "birth " << i;
+        }
+        // Round shapes lie in the horizontal plane through the position,
+        // and so does their outline.
+        if (c.shape >= 5) {
+            for (const KvCVec3D &v : outline.Loop)
+                EXPECT_EQ(v.y, s.Position.y);
+            EXPECT_EQ(outline.Loop.size(), 72u);
+        }
+    }
+}
+
+TEST(KvEmitterShape, TheShapeObjectsDrawWhatTheSystemDraws)
+{
+    // The same seed through the shape object and through the system: the
+    // same points, the same walk, the same numbers left in the generator.
+    for (int shape = 1; shape <= 7; ++shape) {
+        SCOPED_TRACE(shape);
+        KvCSystemeParticule s;
+        s.SetTypeEmmeteur(shape);
+        s.SetRayon(1.5f);
+        s.SetVitessAngle(13);
+        const KvEmitterShape *object = KvEmitterShape::For(KvEmitterShapeKindOf(shape));
+        ASSERT_NE(object, nullptr);
+        int angle = s.GetEmitAngle();
+        KvCRandom::Seed(8);
+        std::vector<KvCVec3D> expected;
+        KvCRandom random;
+        for (int i = 0; i < 50; ++i)
+            expected.push_back(object->NextBirth(s.GetEmitterSettings(), s.Position, angle, random));
+        const int next = KvCRandom::Rand();
+        KvCRandom::Seed(8);
+        for (int i = 0; i < 50; ++i) {
+            s.CalculateEmitPosition();
+            ASSERT_EQ(s.GetEmitPosition(), expected[static_cast<std::size_t>(i)]) << i;
+        }
+        EXPECT_EQ(s.GetEmitAngle(), angle);
+        EXPECT_EQ(KvCRandom::Rand(), next);
+    }
+}
+
+TEST(KvParticleKinds, NumbersMapToKindsShapesAndBlendModes)
+{
+    EXPECT_EQ(KvParticleKindOf(1), KvParticleKind::Point);
+    EXPECT_EQ(KvParticleKindOf(2), KvParticleKind::Streak);
+    EXPECT_EQ(KvParticleKindOf(3), KvParticleKind::Billboard);
+    for (int n : {0, -1, 4, 99})
+        EXPECT_EQ(KvParticleKindOf(n), KvParticleKind::None) << n;
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(static_cast<int>(KvEmitterShapeKindOf(n)), n);
+    for (int n : {0, 8, -7})
+        EXPECT_EQ(KvEmitterShapeKindOf(n), KvEmitterShapeKind::None) << n;
+    EXPECT_EQ(KvBlendModeOf(0), KvBlendMode::Additive);
+    EXPECT_EQ(KvBlendModeOf(1), KvBlendMode::Alpha);
+    EXPECT_EQ(KvBlendModeOf(2), KvBlendMode::Premultiplied);
+    EXPECT_EQ(KvBlendModeOf(7), KvBlendMode::Additive);
+    EXPECT_EQ(KvBlendModeOf(-1), KvBlendMode::Additive);
+    // The setters keep any number, as files hold it.
+    KvCSystemeParticule s;
+    s.SetBlend(7);
+    EXPECT_EQ(s.GetBlend(), 7);
+    EXPECT_EQ(s.GetBlendMode(), KvBlendMode::Additive);
+    s.SetTypeEmmeteur(42);
+    EXPECT_EQ(s.GetTypeEmmeteur(), 42);
 }

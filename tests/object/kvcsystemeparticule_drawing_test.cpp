@@ -12,6 +12,7 @@
 #include "glcapture.h"
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
+#include "object/kvparticlerenderer.h"
 #include "object/kvtextureoutline.h"
 #include "particle_helpers.h"
 
@@ -77,8 +78,10 @@ void DrawParticleByParticle(TestSystem &system)
     glRotatef(system.AngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(system.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(system.AngleZ, 0.0f, 0.0f, 1.0f);
-    for (KvCParticule &p : system.Particles)
+    for (std::size_t i = 0; i < system.Particles.size(); ++i) {
+        KvCParticule p = system.Particles.Particle(i);
         p.Draw();
+    }
     glPopMatrix();
 }
 
@@ -164,7 +167,7 @@ TEST_F(KvCSystemeParticuleDrawing, EachParticleIsDrawnAtItsAgeBeforeItIsAged)
         KvCParticule p =
             KvTest::MakeParticle(2, life + 1, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0));
         p.DecreaseLife();  // age 1, `life` ticks left
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
     ASSERT_EQ(primitives.size(), 2u);
@@ -186,7 +189,7 @@ TEST_F(KvCSystemeParticuleDrawing, RotatesAboutXThenYThenZ)
     for (const auto &c : cases) {
         TestSystem s;
         s.SetEmissionRate(0);
-        s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0)));
+        s.Particles.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0)));
         s.AngleX = c.x;
         s.AngleY = c.y;
         s.AngleZ = c.z;
@@ -224,7 +227,7 @@ TEST_F(KvCSystemeParticuleDrawing, PointsLeaveTheLastPointsColourAndNothingElse)
         p.SetColorR(r);
         p.SetColorG(0);
         p.SetColorB(0);
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     const KvTest::GlState before = KvTest::CaptureGlState();
     s.Draw();
@@ -267,7 +270,7 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
     for (int i = 0; i < 10; ++i)
         mixed.Simulate();
     for (std::size_t i = 0; i < mixed.Particles.size(); i += 7)
-        mixed.Particles[i].RemainingLife = 0;
+        mixed.Particles.Life[i] = 0;
 
     const struct {
         const char *name;
@@ -432,8 +435,8 @@ TEST_F(KvCSystemeParticuleDrawing, DrawSimulatesExactlyAsSimulate)
 TEST_F(KvCSystemeParticuleDrawing, PausedParticlesStayVisibleAndPointsKeepMoving)
 {
     TestSystem s;
-    s.Particles.push_back(KvTest::MakeParticle(1, 5, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0)));
-    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    s.Particles.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0, 0, 0), KvCVec3D(0.1f, 0, 0)));
+    s.Particles.Append(KvTest::MakeParticle(3, 5));
     s.Pause();
     for (int i = 0; i < 3; ++i) {
         const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
@@ -447,18 +450,28 @@ TEST_F(KvCSystemeParticuleDrawing, PausedParticlesStayVisibleAndPointsKeepMoving
 
 TEST_F(KvCSystemeParticuleDrawing, BillboardWithoutTrajectoryThrowsFromTheTickAndLeavesTheStacks)
 {
+    // A system works a billboard's path out from its birth values, so it
+    // cannot hold one whose path says otherwise: such a particle is refused
+    // when it comes in, and the tick draws what the system holds, leaving
+    // the stacks as they were. On its own the particle still throws from its
+    // Draw with the stacks untouched.
     TestSystem s;
     s.SetEmissionRate(0);
-    s.Particles.push_back(KvTest::MakeParticle(3, 5));
+    s.Particles.Append(KvTest::MakeParticle(3, 5));
     KvCParticule broken;
     broken.SetParticuleType(3);
     broken.SetLife(5);
-    s.Particles.push_back(broken);
+    EXPECT_THROW(s.Particles.Append(broken), std::invalid_argument);
+    EXPECT_EQ(s.GetParticleCount(), 1u);
     const KvTest::GlState before = KvTest::CaptureGlState();
-    KvTest::CoutCapture capture;
-    EXPECT_THROW(s.Draw(), std::out_of_range);
-    EXPECT_NE(capture.Text().find("* Module : void KvCSystemeParticule::Draw()"), std::string::npos)
-        << capture.Text();
+    {
+        KvTest::CoutCapture capture;
+        EXPECT_THROW(broken.Draw(), std::out_of_range);
+        EXPECT_NE(capture.Text().find("* Module : void KvCParticule::Draw()"), std::string::npos)
+            << capture.Text();
+    }
+    EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
+    s.Draw();
     EXPECT_EQ(KvTest::CaptureGlState(), before) << KvTest::CaptureGlState().Diff(before);
 }
 
@@ -505,8 +518,8 @@ TEST_F(KvCSystemeParticuleDrawing, BlendModesMeetWhatIsBehindAsTheySay)
             s.SetBlend(c.blend);
             const KvCParticule far = billboard(-0.5f, 255, 0, c.alpha);
             const KvCParticule near = billboard(0.5f, 0, 255, c.alpha);
-            s.Particles.push_back(farFirst ? far : near);
-            s.Particles.push_back(farFirst ? near : far);
+            s.Particles.Append(farFirst ? far : near);
+            s.Particles.Append(farFirst ? near : far);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             // With the depth test on, as in the preview: a sprite drawn
@@ -569,7 +582,7 @@ TEST_F(KvCSystemeParticuleDrawing, WhatIsNearerStillHidesSprites)
     s.SetEmissionRate(0);
     KvCParticule p = KvTest::MakeParticle(2, 5, KvCVec3D(-0.4f, 0, -0.25f), KvCVec3D(0.4f, 0, 0));
     p.SetSize(2.0f);
-    s.Particles.push_back(p);
+    s.Particles.Append(p);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -719,7 +732,7 @@ TEST_F(KvCSystemeParticuleDrawing, TextureAlphaModulatesTheParticlesAlpha)
         KvCParticule p = KvTest::MakeParticle(3, 5);
         p.SetTextureId(static_cast<int>(texture));
         p.SetColorA(255);
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         s.Draw();
@@ -741,10 +754,36 @@ TEST_F(KvCSystemeParticuleDrawing, SortingSurvivesCentresWithoutADepth)
     const float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 200; ++i) {
         const float z = i % 3 == 0 ? nan : i % 3 == 1 ? (i % 2 ? inf : -inf) : 0.001f * i;
-        s.Particles.push_back(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
+        s.Particles.Append(KvTest::MakeParticle(3, 5, KvCVec3D(0, 0, z)));
     }
     const KvTest::GlState before = KvTest::CaptureGlState();
     s.Draw();
     const KvTest::GlState after = KvTest::CaptureGlState();
     EXPECT_EQ(after, before) << after.Diff(before);
+}
+
+TEST_F(KvCSystemeParticuleDrawing, ThePointIsDrawnAtItsCentreAndDrawingDoesNotMoveIt)
+{
+    // Drawing alone, twice: the point stays where it is, drawn where the
+    // particle's centre says (the place plus the place moved once: 0.25 +
+    // 0.35 = 0.6, window 32 x 1.6); the system's tick then moves it.
+    KvParticleStore store;
+    store.Append(KvTest::MakeParticle(1, 5, KvCVec3D(0.25f, 0, 0), KvCVec3D(0.1f, 0, 0)));
+    KvParticleFrame frame;
+    frame.Particles = &store;
+    KvParticleRenderer renderer;
+    for (int i = 0; i < 2; ++i) {
+        const auto primitives = KvTest::CaptureFeedback([&] { renderer.Draw(frame); });
+        ASSERT_EQ(primitives.size(), 1u);
+        EXPECT_NEAR(primitives[0].vertices[0].x, 32.0f * (1.0f + store.DrawnCentre(0).x), 1e-3);
+        EXPECT_NEAR(store.DrawnCentre(0).x, 0.6f, 1e-6);
+        EXPECT_EQ(store.Position[0], KvCVec3D(0.25f, 0, 0));
+    }
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.Particles.Append(store.Particle(0));
+    const auto primitives = KvTest::CaptureFeedback([&] { s.Draw(); });
+    ASSERT_EQ(primitives.size(), 1u);
+    EXPECT_NEAR(primitives[0].vertices[0].x, 32.0f * 1.6f, 1e-3);
+    EXPECT_NEAR(s.GetParticles()[0].ParticlePosition.x, 0.35f, 1e-6);
 }

@@ -274,7 +274,7 @@ TEST(KvCSystemeParticule, RemovingADeadParticleSkipsNone)
     for (int i = 0; i < 7; ++i) {
         KvCParticule p = KvTest::MakeParticle(3, lives[i]);
         p.SetColorR(i);  // identifies the particle
-        s.Particles.push_back(p);
+        s.Particles.Append(p);
     }
     s.Simulate();
     ASSERT_EQ(s.GetParticles().size(), 3u);
@@ -717,4 +717,94 @@ TEST(KvCSystemeParticule, BirthSettersCarryEndValuesThatEqualThem)
     EXPECT_EQ(s.GetMinBlending(), 50);
     s.SetBlend(9);
     EXPECT_EQ(s.GetBlend(), 9);
+}
+
+TEST(KvParticleStore, AParticleComesBackAsItWentIn)
+{
+    // Every value a particle carries survives the dense arrays, its path
+    // included, and the centre it is drawn at is worked out alike.
+    for (int type : {1, 2, 3, 0}) {
+        SCOPED_TRACE(type);
+        KvCParticule p = KvTest::MakeParticle(type, 1, KvCVec3D(0.5f, -1.0f, 2.0f), KvCVec3D(0.1f, 0.2f, -0.3f));
+        p.SetGravity(KvCVec3D(0.0f, 3.0f, 1.0f));
+        p.SetAcceleration(KvCVec3D(4.0f, 5.0f, 6.0f));
+        p.SetWeight(7);
+        p.SetSize(0.8f);
+        p.SetGrowth(150.0f);
+        p.SetColorR(10);
+        p.SetColorG(20);
+        p.SetColorB(30);
+        p.SetColorA(200);
+        p.SetEndColour(40, 50, 60, 0);
+        p.SetTextureId(9);
+        p.SetLife(12);
+        p.Trajectory.clear();
+        p.PrecalculeParticuleTrajectory(0, 12);
+        p.DecreaseLife();
+        p.DecreaseLife();
+        KvParticleStore store;
+        store.Append(p);
+        ASSERT_EQ(store.size(), 1u);
+        const KvCParticule q = store.Particle(0);
+        EXPECT_EQ(q.ParticlePosition, p.ParticlePosition);
+        EXPECT_EQ(q.ParticleVelocity, p.ParticleVelocity);
+        EXPECT_EQ(q.ParticleAcceleration, p.ParticleAcceleration);
+        EXPECT_EQ(q.ParticleGravity, p.ParticleGravity);
+        EXPECT_EQ(q.Size, p.Size);
+        EXPECT_EQ(q.Growth, p.Growth);
+        EXPECT_EQ(q.GetLife(), p.GetLife());
+        EXPECT_EQ(q.TotalLife, p.TotalLife);
+        EXPECT_EQ(q.Weight, p.Weight);
+        EXPECT_EQ(q.ParticleType, p.ParticleType);
+        EXPECT_EQ(q.ColorR, p.ColorR);
+        EXPECT_EQ(q.ColorA, p.ColorA);
+        EXPECT_EQ(q.EndColorB, p.EndColorB);
+        EXPECT_EQ(q.EndColorA, p.EndColorA);
+        EXPECT_EQ(q.TextureId, p.TextureId);
+        ASSERT_EQ(q.Trajectory.size(), p.Trajectory.size());
+        for (std::size_t t = 0; t < p.Trajectory.size(); ++t)
+            EXPECT_EQ(q.Trajectory[t], p.Trajectory[t]) << t;
+        EXPECT_EQ(store.DrawnCentre(0), p.GetDrawnCentre());
+        EXPECT_EQ(store.DrawnReach(0), p.GetDrawnReach());
+        EXPECT_EQ(store.CurrentSize(0), p.GetCurrentSize());
+        unsigned char a[4], b[4];
+        store.ColourBytes(0, a);
+        p.GetColourBytes(b);
+        EXPECT_EQ(std::vector<unsigned char>(a, a + 4), std::vector<unsigned char>(b, b + 4));
+    }
+}
+
+TEST(KvParticleStore, ASystemsParticlesComeOutOldestFirstAndKeepingDropsInOrder)
+{
+    KvParticleStore store;
+    for (int i = 0; i < 10; ++i) {
+        KvCParticule p = KvTest::MakeParticle(2, 5);
+        p.SetWeight(i);
+        store.Append(p);
+    }
+    const std::size_t kept = store.KeepIf([](std::size_t i) { return i % 3 != 0; });
+    ASSERT_EQ(kept, 6u);
+    const int expected[] = {1, 2, 4, 5, 7, 8};
+    for (std::size_t i = 0; i < kept; ++i)
+        EXPECT_EQ(store.Particle(i).Weight, expected[i]);
+    store.clear();
+    EXPECT_TRUE(store.empty());
+    EXPECT_FALSE(store.MayHoldPoints);
+}
+
+TEST(KvCSystemeParticule, PointsMoveInTheSimulationOncePerTick)
+{
+    // A point moves by its velocity once per tick, paused or not, whether
+    // or not the tick is drawn; other kinds keep their birth point.
+    TestSystem s;
+    s.SetEmissionRate(0);
+    s.Particles.Append(KvTest::MakeParticle(1, 5, KvCVec3D(1, 0, 0), KvCVec3D(0, 0.25f, 0)));
+    s.Particles.Append(KvTest::MakeParticle(3, 5, KvCVec3D(1, 0, 0), KvCVec3D(0, 0.25f, 0)));
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles()[0].ParticlePosition, KvCVec3D(1, 0.25f, 0));
+    EXPECT_EQ(s.GetParticles()[1].ParticlePosition, KvCVec3D(1, 0, 0));
+    s.Pause();
+    s.Simulate();
+    EXPECT_EQ(s.GetParticles()[0].ParticlePosition, KvCVec3D(1, 0.5f, 0));
+    EXPECT_EQ(s.GetParticles()[0].GetLife(), 4);
 }

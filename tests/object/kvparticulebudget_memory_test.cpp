@@ -113,8 +113,8 @@ Measured RunEffect(const Effect &e)
             s.Simulate();
             m.largest = std::max<std::uint64_t>(m.largest, s.GetParticleCount());
         }
-        m.alive = s.GetParticles().size();  // the dead dropped
-        m.capacity = s.GetParticles().capacity();
+        m.alive = s.GetParticleCount();  // the dead not counted
+        m.capacity = s.GetParticleCapacity();
         m.steady = g_inUse - before;
     }
     m.peak = g_peak - before;
@@ -179,14 +179,14 @@ TEST(KvParticuleBudgetMemory, TheGuardsFigureCoversTheArrayAndTheHeapOfEachParti
     const Measured m = RunEffect({"measure", 100, 10000, 1, 1000, 1200});
     ASSERT_EQ(m.alive, 10000u);
     const double heapEach =
-        static_cast<double>(m.steady - static_cast<std::int64_t>(m.capacity * sizeof(KvCParticule))) /
+        static_cast<double>(m.steady - static_cast<std::int64_t>(m.capacity * KvParticleStore::BytesEach)) /
         static_cast<double>(m.alive);
-    std::printf("particle object %zu bytes, heap per particle %.1f bytes\n", sizeof(KvCParticule),
+    std::printf("particle place %zu bytes, heap per particle %.1f bytes\n", KvParticleStore::BytesEach,
                 heapEach);
     // The array's worst moment: the old array (up to the room) and the new
     // one (the room) at once, the room being the most alive and a seventh
     // of them (an eighth of the array).
-    EXPECT_LE((2.0 * 8.0 / 7.0) * sizeof(KvCParticule) + heapEach,
+    EXPECT_LE((2.0 * 8.0 / 7.0) * KvParticleStore::BytesEach + heapEach,
               static_cast<double>(KvParticuleBytesEach));
     EXPECT_GT(heapEach, 0.0);
     // At its cap the effect keeps well under 400 bytes a particle.
