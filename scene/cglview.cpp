@@ -488,7 +488,11 @@ void CGlView::DrawOverlay()
     // Whole frames only: no decimal separator, whatever the locale.
     std::snprintf(rate, sizeof rate, "%ld fps%s", std::lround(m_fFramesPerSecond),
                   m_System.IsPaused() ? "  (paused)" : "");
-    DrawScreenPanel(4.0f, 4.0f, 170.0f, 38.0f, 0.12f, 0.12f, 0.12f, 0.8f);
+    const bool note = !m_strOverlayNote.empty();
+    DrawScreenPanel(4.0f, 4.0f, note ? 250.0f : 170.0f, note ? 54.0f : 38.0f, 0.12f, 0.12f, 0.12f,
+                    0.8f);
     DrawScreenTextColor(10.0f, 19.0f, 1.0f, 1.0f, 1.0f, particles);
     DrawScreenTextColor(10.0f, 35.0f, 1.0f, 0.85f, 0.4f, rate);
+    if (note)
+        DrawScreenTextColor(10.0f, 51.0f, 1.0f, 0.85f, 0.4f, m_strOverlayNote.c_str());
 }
