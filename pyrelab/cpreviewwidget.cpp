@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "cglview.h"
 #include "math/kvgldraw.h"
@@ -144,6 +145,8 @@ void CPreviewWidget::InitializeGL()
     EnsureGlutInitialised();
     m_bSceneReady = true;
     m_RateClock.start();
+    m_ScaleClock.invalidate();
+    m_nScaleFrames = 0;
     emit SceneReady();
 }
 
@@ -226,26 +229,29 @@ void CPreviewWidget::PaintGL()
 {
     if (!m_bSceneReady)
         return;
-    // A slow frame (on average over the last few) halves the resolution the
-    // scene is drawn at; a fast one at the lower resolution gives it back
-    // when the full one would still fit in the budget.
-    if (m_FrameClock.isValid()) {
-        const double fMs = m_FrameClock.nsecsElapsed() / 1e6;
-        m_fFrameMs = m_fFrameMs == 0.0 ? fMs : 0.8 * m_fFrameMs + 0.2 * fMs;
-    }
-    m_FrameClock.start();
+    // Frames slower than the budget on average, over half a second at
+    // least, halve the resolution the scene is drawn at, down to a quarter.
+    // What a frame costs also depends on what the machine does besides, so
+    // after a while at a lower resolution the higher one is tried again.
+    if (!m_ScaleClock.isValid())
+        m_ScaleClock.start();
+    ++m_nScaleFrames;
     if (m_nForcedScale > 0) {
         m_nScale = m_nForcedScale;
-    } else if (m_nFrames > 10) {
-        if (m_nScale == 1 && m_fFrameMs > FrameBudgetMs) {
-            m_nScale = 2;
-            m_fFrameMs = 0.0;
-        } else if (m_nScale == 2 && m_fFrameMs > 0.0 && m_fFrameMs * 3.0 < FrameBudgetMs) {
-            m_nScale = 1;
-            m_fFrameMs = 0.0;
+    } else if (m_ScaleClock.elapsed() >= 500 && m_nScaleFrames >= 5) {
+        const double fAverageMs = static_cast<double>(m_ScaleClock.elapsed()) / m_nScaleFrames;
+        const int nBefore = m_nScale;
+        if (fAverageMs > FrameBudgetMs && m_nScale < MaxScale)
+            m_nScale *= 2;
+        else if (m_nScale > 1 && m_ScaleClock.elapsed() >= RetryMs)
+            m_nScale /= 2;
+        if (m_nScale != nBefore || m_ScaleClock.elapsed() >= RetryMs) {
+            m_ScaleClock.restart();
+            m_nScaleFrames = 0;
         }
     }
-    m_pView->m_strOverlayNote = m_nScale > 1 ? "reduced resolution 1/2" : "";
+    m_pView->m_strOverlayNote =
+        m_nScale > 1 ? "reduced resolution 1/" + std::to_string(m_nScale) : std::string();
     const qreal fRatio = m_pWindow->devicePixelRatio();
     DrawScaled(qRound(m_pWindow->width() * fRatio), qRound(m_pWindow->height() * fRatio));
     ++m_nFrames;

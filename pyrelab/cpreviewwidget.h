@@ -73,9 +73,15 @@ public:
     // Whether the frames are drawn at a lower resolution and scaled up, as
     // the preview does while a frame takes longer than FrameBudgetMs.
     bool IsReducedResolution() const { return m_nScale > 1; }
-    // A frame slower than this, on average, halves the internal resolution.
+    // A frame slower than this, on average, halves the internal resolution,
+    // down to 1 / MaxScale of the preview's each way.
     static constexpr double FrameBudgetMs = 1000.0 / 30.0;
-    // Lets tests drive the reduction: 0 measures, 1 or 2 forces a scale.
+    static constexpr int MaxScale = 4;
+    // How long a lower resolution is kept before the higher one is tried again.
+    static constexpr qint64 RetryMs = 5000;
+    // The internal resolution is the preview's divided by this.
+    int Scale() const { return m_nScale; }
+    // Lets tests drive the reduction: 0 measures, 1, 2 or 4 forces a scale.
     void ForceScale(int nScale) { m_nForcedScale = nScale; }
 
 signals:
@@ -109,8 +115,8 @@ private:
     qint64 m_nFramesInSecond = 0;
     QString m_sRenderer;
     QElapsedTimer m_RateClock;
-    QElapsedTimer m_FrameClock;
-    double m_fFrameMs = 0.0;  // smoothed time between frames
+    QElapsedTimer m_ScaleClock;  // since the scale was last judged
+    qint64 m_nScaleFrames = 0;   // frames since then
     int m_nScale = 1;         // the internal resolution is the drawable's / m_nScale
     int m_nForcedScale = 0;
     unsigned int m_nScaledTexture = 0;

@@ -74,8 +74,10 @@ int RunEditorBench(const QString &sEffect, const QString &sData, QSize size, dou
     std::printf("preview:           %dx%d\n", pPreview->width(), pPreview->height());
     std::printf("renderer:          %s\n", qPrintable(pPreview->RendererText()));
     std::printf("live particles:    %zu\n", dlg.System().GetParticles().size());
-    std::printf("resolution:        %s\n",
-                pPreview->IsReducedResolution() ? "reduced to 1/2 (frames over 33 ms)" : "full");
+    if (pPreview->IsReducedResolution())
+        std::printf("resolution:        reduced to 1/%d (frames over 33 ms)\n", pPreview->Scale());
+    else
+        std::printf("resolution:        full\n");
     std::printf("frames per second: %.1f\n", nFrames / fElapsed);
     std::fflush(stdout);
     return 0;

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -91,6 +93,10 @@ private slots:
     void aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay();
     void theProgramOpensTheEffectItIsGiven();
 
+    void anEffectChangedOnDiskIsReloaded();
+    void unsavedChangesAreAskedAboutBeforeAReload();
+    void ourOwnSaveIsNoChange();
+
 private:
     QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
     // A copy of a sample effect in the scratch folder.
@@ -119,6 +125,19 @@ void PyrelabFilesTest::cleanup()
 {
     m_pTemp.reset();
 }
+
+namespace {
+
+// Writes a file as another program would, through a temporary renamed over it.
+void WriteElsewhere(const QString &sPath, const QByteArray &bytes)
+{
+    QSaveFile file(sPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    QVERIFY(file.commit());
+}
+
+}  // namespace
 
 QString PyrelabFilesTest::CopySample(const char *pszName, const QString &sTo)
 {
@@ -553,6 +572,16 @@ void PyrelabFilesTest::commandLineIsRead_data()
     QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << "" << "" << "unknown option --frobnicate";
     QTest::newRow("two effects") << QStringList{"a.part", "b.part"} << "a.part" << ""
                                  << "one effect at a time: a.part and b.part";
+    QTest::newRow("--bench") << QStringList{"--bench", "fire.part", "--size", "320x200", "--seconds", "2"}
+                             << "fire.part" << "" << "";
+    QTest::newRow("--bench without an effect") << QStringList{"--bench"} << "" << ""
+                                               << "--bench needs an effect file";
+    QTest::newRow("--size without --bench") << QStringList{"--size", "320x200", "a.part"} << "a.part" << ""
+                                            << "--size and --seconds only apply to --bench";
+    QTest::newRow("--size bad") << QStringList{"--bench", "a.part", "--size", "320"} << "" << ""
+                                << "--size wants WIDTHxHEIGHT, each from 16 to 4096";
+    QTest::newRow("--seconds bad") << QStringList{"--bench", "a.part", "--seconds", "0"} << "" << ""
+                                   << "--seconds wants a number from 0.5 to 3600";
 }
 
 void PyrelabFilesTest::commandLineIsRead()
@@ -659,3 +688,99 @@ void PyrelabFilesTest::theProgramOpensTheEffectItIsGiven()
 
 QTEST_MAIN(PyrelabFilesTest)
 #include "pyrelabdlg_files_test.moc"
+
+void PyrelabFilesTest::anEffectChangedOnDiskIsReloaded()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    dlg.GlView().SetRotX(12.0);
+    dlg.GlView().SetDistance(-14.0f);
+    dlg.Edit(1007)->setFocus();
+    QTRY_VERIFY(dlg.Edit(1007)->hasFocus());
+
+    // Written in place and written by rename, as editors do both.
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>12<", "<EmissionRate>33<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("33"));
+    QCOMPARE(Formatted(dlg.System()), text);
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY(dlg.StatusLine()->isVisible());
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    QCOMPARE(dlg.m_nReloadAsked, 0);
+    // The camera and the row being edited stay.
+    QCOMPARE(dlg.GlView().RotX(), 12.0f);
+    QCOMPARE(dlg.GlView().Distance(), -14.0f);
+    QVERIFY(dlg.Edit(1007)->hasFocus());
+
+    text.replace("<EmissionRate>33<", "<EmissionRate>44<");
+    {
+        QFile file(sFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("44"));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+}
+
+void PyrelabFilesTest::unsavedChangesAreAskedAboutBeforeAReload()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QVERIFY(dlg.IsModified());
+    const QByteArray mine = Formatted(dlg.System());
+
+    // Kept: the edits stay, and the status line says the file changed.
+    dlg.m_bReloadAnswer = false;
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>12<", "<EmissionRate>33<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.m_nReloadAsked, 1);
+    QCOMPARE(dlg.m_sReloadAskedFor, QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(Formatted(dlg.System()), mine);
+    QVERIFY(dlg.IsModified());
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("changed on disk")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("kept")), qPrintable(dlg.StatusLine()->text()));
+
+    // Reloaded: the file's values, nothing unsaved.
+    dlg.m_bReloadAnswer = true;
+    text.replace("<EmissionRate>33<", "<EmissionRate>34<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.m_nReloadAsked, 2);
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("34"));
+    QCOMPARE(Formatted(dlg.System()), text);
+    QVERIFY(!dlg.IsModified());
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")), qPrintable(dlg.StatusLine()->text()));
+}
+
+void PyrelabFilesTest::ourOwnSaveIsNoChange()
+{
+    const QString sFile = CopySample("snow.part", QStringLiteral("snow.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!dlg.IsModified());
+    QTest::qWait(600);
+    QCOMPARE(dlg.m_nReloadAsked, 0);
+    QVERIFY(!dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+    // A file touched but not changed is no change either.
+    {
+        QFile file(sFile);
+        QVERIFY(file.open(QIODevice::Append));
+    }
+    QTest::qWait(600);
+    QVERIFY(!dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+    // And the watch goes on after our save.
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>", "<EmissionRate>1");
+    WriteElsewhere(sFile, text);
+    QTRY_VERIFY(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+}
