@@ -264,6 +264,8 @@ private:
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
     void OfferTextureCopy(const QString &sPartFile);
+    // pyrelabdlg_reload.cpp: "Export..." (Ctrl+E).
+    void OnExport();
     // pyrelabdlg_reload.cpp: the open file watched, reloaded when it changes.
     void WatchFile();
     void OnFileChanged();

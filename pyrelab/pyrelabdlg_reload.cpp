@@ -1,13 +1,16 @@
-// CPyrelabDlg: live reload. The open effect file is watched; when another
+// CPyrelabDlg: "Export..." and live reload. The open effect file is watched; when another
 // program changes it, the editor reads it again (asking first when the
 // effect has unsaved changes) and keeps its camera and the row being edited.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "cexportdlg.h"
+#include "cglview.h"
 #include "pyrelabdlg.h"
 #include "safename.h"
 
@@ -103,4 +106,31 @@ bool CPyrelabDlg::AskReloadChanged(const QString &sPath)
     box.setDefaultButton(pKeep);
     box.exec();
     return box.clickedButton() == static_cast<QAbstractButton *>(pReload);
+}
+
+void CPyrelabDlg::OnExport()
+{
+    CommitTypedValue();
+    CExportDlg dialog(System(), m_sFilePath, m_sDataFolder, m_sTexturePath, this);
+    dialog.setObjectName(QStringLiteral("export"));
+    const CGlView &view = *m_pGlView;
+    dialog.m_fDistance = view.Distance();
+    dialog.m_fRotX = view.RotX();
+    dialog.m_fRotY = view.RotY();
+    dialog.m_bGrid = view.m_bShowGrid;
+    dialog.m_pFloor->setChecked(view.m_bShowFloor);
+    dialog.m_PreviewBackground[0] = static_cast<std::uint8_t>(m_Background.red());
+    dialog.m_PreviewBackground[1] = static_cast<std::uint8_t>(m_Background.green());
+    dialog.m_PreviewBackground[2] = static_cast<std::uint8_t>(m_Background.blue());
+    dialog.m_AskFileName = [this](const QString &sSuggested, CExportDlg::Kind kind) {
+        const bool bGif = kind == CExportDlg::Gif;
+        return AskSaveFileName(tr("Export"),
+                               {bGif ? tr("GIF pictures (*.gif)") : tr("PNG pictures (*.png)"),
+                                tr("All files (*)")},
+                               bGif ? QStringLiteral("gif") : QStringLiteral("png"), sSuggested);
+    };
+    if (dialog.exec() == QDialog::Accepted)
+        SetStatus(dialog.Message());
+    // The preview's context is made current again by its next frame.
+    RedrawPreview();
 }

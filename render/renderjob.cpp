@@ -287,7 +287,15 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
             return RenderExitFailure;
         }
     }
-    if (wantsTexture) {
+    if (wantsTexture && !options.textureFile.empty()) {
+        QuietCout quiet;
+        view.m_System.SetTextureName(textureName);
+        if (!view.LoadTexture(options.textureFile)) {
+            view.m_System.TextureId = 0;
+            err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
+                << "; the sprites are drawn untextured\n";
+        }
+    } else if (wantsTexture) {
         // As the editor looks: beside the effect, then in the data folder.
         std::vector<std::string> folders;
         if (!options.effectPath.empty())

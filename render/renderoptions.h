@@ -54,6 +54,10 @@ struct RenderOptions {
     int tolerance = 0;           // largest channel difference allowed per pixel
     std::string diffPath;        // --diff OUT.png: where a failed check shows its pixels
 
+    // A texture file taken as it is, not looked for by name (the editor's
+    // export: the picture its preview shows). No option sets it.
+    std::string textureFile;
+
     // Animated GIF (--out NAME.gif).
     int gifFrames = 60;          // --frames
     int fps = 30;                // --fps: ticks a second the GIF plays at

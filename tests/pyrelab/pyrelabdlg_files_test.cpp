@@ -6,6 +6,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
 #include <QSaveFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,10 +22,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <QToolButton>
 #include <QtTest>
 
+#include "cexportdlg.h"
 #include "cglview.h"
+#include "cpreviewwidget.h"
 #include "dialogtest.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
@@ -96,6 +107,10 @@ private slots:
     void anEffectChangedOnDiskIsReloaded();
     void unsavedChangesAreAskedAboutBeforeAReload();
     void ourOwnSaveIsNoChange();
+
+    void exportWritesAFrameASheetAndAGif_data();
+    void exportWritesAFrameASheetAndAGif();
+    void exportShowsProgressAndCancelWritesNothing();
 
 private:
     QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
@@ -686,8 +701,6 @@ void PyrelabFilesTest::theProgramOpensTheEffectItIsGiven()
     QVERIFY(!bModified);
 }
 
-QTEST_MAIN(PyrelabFilesTest)
-#include "pyrelabdlg_files_test.moc"
 
 void PyrelabFilesTest::anEffectChangedOnDiskIsReloaded()
 {
@@ -784,3 +797,110 @@ void PyrelabFilesTest::ourOwnSaveIsNoChange()
     WriteElsewhere(sFile, text);
     QTRY_VERIFY(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
 }
+
+void PyrelabFilesTest::exportWritesAFrameASheetAndAGif_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("PNG frame") << int(CExportDlg::PngFrame) << "frame.png" << QSize(48, 40);
+    QTest::newRow("sprite sheet") << int(CExportDlg::SpriteSheet) << "sheet.png" << QSize(3 * 48, 2 * 40);
+    QTest::newRow("GIF") << int(CExportDlg::Gif) << "anim.gif" << QSize(48, 40);
+}
+
+void PyrelabFilesTest::exportWritesAFrameASheetAndAGif()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    QAction *pExport = MenuCommand(dlg, QStringLiteral("Export..."));
+    QVERIFY(pExport);
+    QCOMPARE(pExport->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    dlg.m_sSaveAnswer = Path(file);
+    bool bSeen = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto *pExportDlg = dlg.findChild<CExportDlg *>(QStringLiteral("export"));
+        QVERIFY(pExportDlg && pExportDlg->isVisible());
+        bSeen = true;
+        pExportDlg->m_pKind->setCurrentIndex(kind);
+        pExportDlg->m_pWidth->setValue(48);
+        pExportDlg->m_pHeight->setValue(40);
+        pExportDlg->m_pTicks->setValue(10);
+        pExportDlg->m_pColumns->setValue(3);
+        pExportDlg->m_pRows->setValue(2);
+        pExportDlg->m_pFrames->setValue(5);
+        pExportDlg->m_pFixedSeed->setChecked(true);
+        pExportDlg->m_pSeed->setValue(3);
+        pExportDlg->m_pExport->click();
+    });
+    QTest::keyClick(&dlg, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(bSeen);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    QCOMPARE(dlg.m_sSaveSuffix, kind == CExportDlg::Gif ? QStringLiteral("gif") : QStringLiteral("png"));
+    QVERIFY2(QFileInfo::exists(Path(file)), qPrintable(Path(file)));
+    const QImage picture(Path(file));
+    QCOMPARE(picture.size(), size);
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Exported")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+
+    // The same picture as pyrelab-render gives with the same options: one job.
+    if (kind != CExportDlg::Gif) {
+        CExportDlg again(dlg.System(), sFile, dlg.DataFolder(), dlg.TexturePath());
+        again.m_pKind->setCurrentIndex(kind);
+        again.m_pWidth->setValue(48);
+        again.m_pHeight->setValue(40);
+        again.m_pTicks->setValue(10);
+        again.m_pColumns->setValue(3);
+        again.m_pRows->setValue(2);
+        again.m_pFixedSeed->setChecked(true);
+        again.m_pSeed->setValue(3);
+        QVERIFY(again.Export(Path("again.png")));
+        QCOMPARE(QImage(Path("again.png")), picture);
+    }
+    // The preview goes on drawing in its own context.
+    const qint64 nFrames = dlg.Preview()->FramesPainted();
+    QTRY_VERIFY(dlg.Preview()->FramesPainted() > nFrames + 3);
+}
+
+void PyrelabFilesTest::exportShowsProgressAndCancelWritesNothing()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    CExportDlg exportDlg(dlg.System(), QString(), dlg.DataFolder(), dlg.TexturePath(), &dlg);
+    exportDlg.show();
+    exportDlg.m_pKind->setCurrentIndex(CExportDlg::Gif);
+    exportDlg.m_pWidth->setValue(64);
+    exportDlg.m_pHeight->setValue(64);
+    exportDlg.m_pFrames->setValue(2000);
+    QList<int> seen;
+    bool bWasRunning = false;
+    connect(exportDlg.m_pProgress, &QProgressBar::valueChanged, &exportDlg, [&](int nValue) {
+        seen.append(nValue);
+        bWasRunning = bWasRunning || (exportDlg.IsRunning() && !exportDlg.m_pExport->isEnabled());
+        if (nValue >= 5 && exportDlg.IsRunning())
+            exportDlg.m_pCancel->click();
+    });
+    QVERIFY(!exportDlg.Export(Path("long.gif")));
+    QVERIFY(bWasRunning);
+    QVERIFY(seen.size() >= 3);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end() - 1));
+    QVERIFY(!exportDlg.IsRunning());
+    QVERIFY(exportDlg.isVisible());  // Cancel stopped the export, not the dialog
+    QVERIFY2(exportDlg.Message().contains(QStringLiteral("cancelled")), qPrintable(exportDlg.Message()));
+    QVERIFY(!QFileInfo::exists(Path("long.gif")));
+    QCOMPARE(QDir(m_pTemp->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    // Cancel again closes it.
+    exportDlg.m_pCancel->click();
+    QVERIFY(!exportDlg.isVisible());
+}
+
+QTEST_MAIN(PyrelabFilesTest)
+#include "pyrelabdlg_files_test.moc"
