@@ -4,26 +4,52 @@
 #include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
+#include <QVBoxLayout>
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <string>
 
 #include "cglview.h"
 #include "math/kvgldraw.h"
 
-CPreviewWidget::CPreviewWidget(CGlView *pView, QWidget *pParent)
-    : QOpenGLWidget(pParent), m_pView(pView)
+CPreviewWindow::CPreviewWindow(CPreviewWidget *pOwner)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), m_pOwner(pOwner)
 {
-    setFormat(RequestedFormat());
-    // Mouse and wheel events go on to the dialog, which turns the camera.
-    setAttribute(Qt::WA_NoMousePropagation, false);
+    QSurfaceFormat format = CPreviewWidget::RequestedFormat();
+    // The window is shown as drawn: a window with alpha would let the desktop
+    // through where the scene clears alpha to one half.
+    format.setAlphaBufferSize(0);
+    setFormat(format);
+    // Input goes to the widgets under the window: the dialog turns the camera.
+    setFlag(Qt::WindowTransparentForInput);
+    // The next frame as soon as this one is shown: one frame, one tick.
+    connect(this, &QOpenGLWindow::frameSwapped, this, [this] { QOpenGLWindow::update(); });
+}
+
+void CPreviewWindow::initializeGL() { m_pOwner->InitializeGL(); }
+void CPreviewWindow::resizeGL(int nWidth, int nHeight) { m_pOwner->ResizeGL(nWidth, nHeight); }
+void CPreviewWindow::paintGL() { m_pOwner->PaintGL(); }
+
+CPreviewWidget::CPreviewWidget(CGlView *pView, QWidget *pParent)
+    : QWidget(pParent), m_pView(pView)
+{
+    m_pWindow = new CPreviewWindow(this);
+    m_pContainer = QWidget::createWindowContainer(m_pWindow, this);
+    m_pContainer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pContainer->setFocusPolicy(Qt::NoFocus);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pContainer);
 }
 
 CPreviewWidget::~CPreviewWidget()
 {
     ReleaseScene();
-    // The base class destroys the context after this object is gone.
-    if (QOpenGLContext *pContext = context())
+    if (QOpenGLContext *pContext = m_pWindow->context())
         disconnect(pContext, nullptr, this, nullptr);
+    disconnect(m_pWindow, nullptr, nullptr, nullptr);
 }
 
 QSurfaceFormat CPreviewWidget::RequestedFormat()
@@ -39,6 +65,9 @@ QSurfaceFormat CPreviewWidget::RequestedFormat()
     format.setAlphaBufferSize(pixel.alphaBits);
     format.setDepthBufferSize(pixel.depthBits);
     format.setStencilBufferSize(pixel.stencilBits);
+    // Frames go out as fast as they are drawn: the effect's pace is one tick
+    // a frame, and a vertical sync would tie it to the screen.
+    format.setSwapInterval(0);
     if (pixel.compatibilityProfile)
         format.setProfile(QSurfaceFormat::CompatibilityProfile);
     return format;
@@ -55,13 +84,49 @@ bool CPreviewWidget::CanCreateContext(QString *pReason)
     return false;
 }
 
-void CPreviewWidget::initializeGL()
+QSurfaceFormat CPreviewWidget::format() const
+{
+    if (QOpenGLContext *pContext = m_pWindow->context())
+        return pContext->format();
+    return m_pWindow->format();
+}
+
+QImage CPreviewWidget::grabFramebuffer()
+{
+    if (!m_bSceneReady)
+        return QImage();
+    // The back buffer holds nothing once swapped: the frame is drawn again,
+    // by a copy of the effect whose tick is then thrown away, and read
+    // before it is shown.
+    m_pWindow->makeCurrent();
+    KvCSystemeParticule copy = m_pView->m_System;
+    std::swap(copy, m_pView->m_System);
+    const qreal fRatio = m_pWindow->devicePixelRatio();
+    const int nWidth = qRound(m_pWindow->width() * fRatio);
+    const int nHeight = qRound(m_pWindow->height() * fRatio);
+    DrawScaled(nWidth, nHeight);
+    std::swap(copy, m_pView->m_System);
+    QImage image(nWidth, nHeight, QImage::Format_RGBX8888);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, nWidth, nHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glPopClientAttrib();
+    m_pWindow->doneCurrent();
+    return image.mirrored();
+}
+
+void CPreviewWidget::makeCurrent() { m_pWindow->makeCurrent(); }
+void CPreviewWidget::doneCurrent() { m_pWindow->doneCurrent(); }
+void CPreviewWidget::update() { m_pWindow->update(); }
+
+void CPreviewWidget::InitializeGL()
 {
     if (m_bFailed)
         return;
     // The scene's textures and lists live in this context; they go with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CPreviewWidget::ReleaseScene,
-            Qt::UniqueConnection);
+    connect(m_pWindow->context(), &QOpenGLContext::aboutToBeDestroyed, this,
+            &CPreviewWidget::ReleaseScene, Qt::UniqueConnection);
     // The scene names its start texture; an effect given a texture before
     // the preview first showed keeps its own name.
     const std::string sName = m_pView->m_System.GetTextureName();
@@ -80,28 +145,115 @@ void CPreviewWidget::initializeGL()
     EnsureGlutInitialised();
     m_bSceneReady = true;
     m_RateClock.start();
+    m_ScaleClock.invalidate();
+    m_nScaleFrames = 0;
     emit SceneReady();
 }
 
-void CPreviewWidget::resizeGL(int nWidth, int nHeight)
+void CPreviewWidget::ResizeGL(int nWidth, int nHeight)
 {
     if (m_bSceneReady)
-        m_pView->ResizeScene(nWidth * devicePixelRatio(), nHeight * devicePixelRatio());
+        m_pView->ResizeScene(nWidth * m_pWindow->devicePixelRatio(),
+                             nHeight * m_pWindow->devicePixelRatio());
 }
 
-void CPreviewWidget::paintGL()
+void CPreviewWidget::DrawScaled(int nWidth, int nHeight)
+{
+    const int nScale = m_nScale;
+    if (nScale <= 1) {
+        m_pView->ResizeScene(nWidth, nHeight);
+        m_pView->DrawScene();
+        return;
+    }
+    // The scene at a fraction of the size in the corner of the back buffer,
+    // copied into a texture and drawn back over the whole window, scaled up
+    // with linear filtering.
+    const int nSmallWidth = std::max(1, nWidth / nScale);
+    const int nSmallHeight = std::max(1, nHeight / nScale);
+    m_pView->ResizeScene(nSmallWidth, nSmallHeight);
+    // The overlay's text is drawn afterwards, sharp, at the full size.
+    const bool bOverlay = m_pView->m_bShowOverlay;
+    m_pView->m_bShowOverlay = false;
+    m_pView->DrawScene();
+    m_pView->m_bShowOverlay = bOverlay;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (m_nScaledTexture == 0)
+        glGenTextures(1, &m_nScaledTexture);
+    glBindTexture(GL_TEXTURE_2D, m_nScaledTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glReadBuffer(GL_BACK);
+    if (m_nTextureWidth != nSmallWidth || m_nTextureHeight != nSmallHeight) {
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, nSmallWidth, nSmallHeight, 0);
+        m_nTextureWidth = nSmallWidth;
+        m_nTextureHeight = nSmallHeight;
+    } else {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, nSmallWidth, nSmallHeight);
+    }
+    glViewport(0, 0, nWidth, nHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    m_pView->ResizeScene(nWidth, nHeight);
+    if (bOverlay)
+        m_pView->DrawOverlay();
+}
+
+void CPreviewWidget::PaintGL()
 {
     if (!m_bSceneReady)
         return;
-    m_pView->DrawScene();
-    // The scene clears alpha to one half; Qt blends the preview into the
-    // window by its alpha, so the window's grey would show through the
-    // background. The frame is shown as drawn: opaque.
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glPopAttrib();
+    // Frames slower than the budget on average, over half a second at
+    // least, halve the resolution the scene is drawn at, down to a quarter.
+    // What a frame costs also depends on what the machine does besides, so
+    // after a while at a lower resolution the higher one is tried again.
+    if (!m_ScaleClock.isValid())
+        m_ScaleClock.start();
+    ++m_nScaleFrames;
+    if (m_nForcedScale > 0) {
+        m_nScale = m_nForcedScale;
+    } else if (m_ScaleClock.elapsed() >= 500 && m_nScaleFrames >= 5) {
+        const double fAverageMs = static_cast<double>(m_ScaleClock.elapsed()) / m_nScaleFrames;
+        const int nBefore = m_nScale;
+        if (fAverageMs > FrameBudgetMs && m_nScale < MaxScale)
+            m_nScale *= 2;
+        else if (m_nScale > 1 && m_ScaleClock.elapsed() >= RetryMs)
+            m_nScale /= 2;
+        if (m_nScale != nBefore || m_ScaleClock.elapsed() >= RetryMs) {
+            m_ScaleClock.restart();
+            m_nScaleFrames = 0;
+        }
+    }
+    m_pView->m_strOverlayNote =
+        m_nScale > 1 ? "reduced resolution 1/" + std::to_string(m_nScale) : std::string();
+    const qreal fRatio = m_pWindow->devicePixelRatio();
+    DrawScaled(qRound(m_pWindow->width() * fRatio), qRound(m_pWindow->height() * fRatio));
     ++m_nFrames;
     ++m_nFramesInSecond;
     const qint64 nElapsed = m_RateClock.elapsed();
@@ -115,22 +267,21 @@ void CPreviewWidget::paintGL()
 
 void CPreviewWidget::resizeEvent(QResizeEvent *pEvent)
 {
-    // The base class creates the context on the first resize.
-    QOpenGLWidget::resizeEvent(pEvent);
+    QWidget::resizeEvent(pEvent);
     CheckContext();
 }
 
 void CPreviewWidget::showEvent(QShowEvent *pEvent)
 {
-    QOpenGLWidget::showEvent(pEvent);
+    QWidget::showEvent(pEvent);
     CheckContext();
 }
 
 void CPreviewWidget::CheckContext()
 {
     // Qt gives up quietly (a warning on the console) when it cannot make a
-    // context; the widget is then not valid and initializeGL never runs.
-    if (!m_bFailed && isVisible() && !isValid())
+    // context; the window then has none once it is exposed.
+    if (!m_bFailed && isVisible() && m_pWindow->isExposed() && !m_pWindow->isValid())
         Fail(tr("no OpenGL context could be created for the preview"));
 }
 
@@ -145,11 +296,15 @@ void CPreviewWidget::Fail(const QString &sReason)
 
 void CPreviewWidget::ReleaseScene()
 {
-    if (!m_bSceneReady || !context())
+    if (!m_bSceneReady || !m_pWindow->context())
         return;
     m_bSceneReady = false;
-    makeCurrent();
+    m_pWindow->makeCurrent();
     m_pView->ReleaseTextures();
+    if (m_nScaledTexture != 0) {
+        glDeleteTextures(1, &m_nScaledTexture);
+        m_nScaledTexture = 0;
+    }
     glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
-    doneCurrent();
+    m_pWindow->doneCurrent();
 }

@@ -13,6 +13,7 @@
 #include "helpversion.h"
 #include "kvversion.h"
 #include "pyrelabapp.h"
+#include "pyrelabbench.h"
 #include "pyrelabcommandline.h"
 
 namespace {
@@ -63,6 +64,12 @@ Options:
         (a build tree); share/korvane/Data of the installation. When no
         texture folder is found, the window says so and sprites are drawn
         as plain squares.
+
+    --bench EFFECT.part [--size WIDTHxHEIGHT] [--seconds S]
+        Open the window with the effect, size its preview (default
+        730x650), let it play a second, count the frames it shows in S
+        seconds (default 5), print "frames per second: F" and exit: the
+        figure to compare with pyrelab-render --bench.
 
     -h, --help
         Print this page and exit.
@@ -134,6 +141,9 @@ int main(int argc, char *argv[])
                      qPrintable(line.sError));
         return 2;
     }
+    if (line.bBench)
+        return RunEditorBench(line.sEffect, line.sData, QSize(line.nBenchWidth, line.nBenchHeight),
+                              line.fBenchSeconds);
     CPyrelabApp editor;
     editor.InitInstance(line.sEffect, line.sData);
     return 0;

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include <memory>
@@ -208,6 +209,9 @@ protected:
     virtual QColor AskColour(const QColor &initial, const QString &sTitle);
     // Runs the About box modally.
     virtual void ShowAbout();
+    // The open file changed on disk while the effect has unsaved changes:
+    // whether to reload it (and lose them).
+    virtual bool AskReloadChanged(const QString &sPath);
 
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseMoveEvent(QMouseEvent *pEvent) override;
@@ -281,6 +285,12 @@ private:
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
     void OfferTextureCopy(const QString &sPartFile);
+    // pyrelabdlg_reload.cpp: "Export..." (Ctrl+E).
+    void OnExport();
+    // pyrelabdlg_reload.cpp: the open file watched, reloaded when it changes.
+    void WatchFile();
+    void OnFileChanged();
+    void CheckFileChanged();
     // pyrelabdlg_file.cpp
     bool ConfirmDiscard(SaveReason reason);
     bool SaveWithDialog();
@@ -334,6 +344,13 @@ private:
     bool m_bScrubMoved = false;
 
     QTimer m_Timer;
+    // Live reload: the watcher of the open file, a short wait for a writer
+    // to finish, and the bytes last read or written (a change to the same
+    // bytes, such as our own save, is none).
+    QFileSystemWatcher m_FileWatcher;
+    QTimer m_FileSettle;
+    QByteArray m_FileBytes;
+    int m_nFileRetries = 0;
     QElapsedTimer m_RotationClock;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 

@@ -125,6 +125,7 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
         return false;
     }
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    WatchFile();
     AddRecentFile(m_sFilePath);
     OfferTextureCopy(m_sFilePath);
     m_SavedState = CurrentState();
@@ -169,6 +170,7 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     ShowTextureThumbnail();
     ShowSystemValues();
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    WatchFile();
     AddRecentFile(m_sFilePath);
     Commit(before);
     m_SavedState = CurrentState();

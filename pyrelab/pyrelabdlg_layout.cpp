@@ -437,6 +437,7 @@ void CPyrelabDlg::BuildMenu(QMenu *pMenu)
     FillRecentMenu();
     addCommand(tr("&Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, &CPyrelabDlg::OnSaveCurrent);
     addCommand(tr("Save &As..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &CPyrelabDlg::OnSaveAs);
+    addCommand(tr("&Export..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &CPyrelabDlg::OnExport);
     pMenu->addSeparator();
     m_pUndoAction = addCommand(tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CPyrelabDlg::Undo);
     m_pRedoAction = addCommand(tr("&Redo"),

@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
 #include <csignal>
 #include <cstdio>
 
+#include "cpreviewwidget.h"
+#include "pngwriter.h"
 #include "pyrelabdlg.h"
 
 namespace {
@@ -53,9 +58,24 @@ int main(int argc, char *argv[])
     clock.start();
     while (clock.elapsed() < fSeconds * 1000)
         QTest::qWait(20);
-    const QPixmap shot = dlg.grab();
-    if (shot.isNull() || !shot.save(sOut)) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(sOut));
+    // The preview is a native OpenGL window, which a grab of the widgets
+    // leaves out: its last frame is painted in where it stands.
+    QImage shot = dlg.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (CPreviewWidget *pPreview = dlg.Preview(); pPreview && pPreview->IsSceneReady()) {
+        QPainter painter(&shot);
+        painter.drawImage(QRect(pPreview->mapTo(&dlg, QPoint(0, 0)), pPreview->size()),
+                          pPreview->grabFramebuffer());
+    }
+    // Compressed once and written whole, as the renderer writes its pictures.
+    Korvane::RgbImage picture;
+    picture.width = shot.width();
+    picture.height = shot.height();
+    for (int y = 0; y < shot.height(); ++y)
+        picture.rgb.insert(picture.rgb.end(), shot.constScanLine(y),
+                           shot.constScanLine(y) + static_cast<size_t>(shot.width()) * 3);
+    std::string error;
+    if (shot.isNull() || !Korvane::WritePng(QFile::encodeName(sOut).toStdString(), picture, &error)) {
+        std::fprintf(stderr, "could not save %s: %s\n", qPrintable(sOut), error.c_str());
         return 1;
     }
     std::printf("%s\n", qPrintable(sOut));

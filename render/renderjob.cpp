@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "cglview.h"
+#include "gifwriter.h"
 #include "headlessgl.h"
+#include "imagecompare.h"
 #include "kvexception.h"
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
@@ -51,9 +53,16 @@ private:
 // Gives the view's system the effect's parameters; `textureName` is the
 // texture its sprites want, when `wantsTexture`. False with `error` when the
 // effect cannot be had.
-bool LoadEffect(const RenderOptions &options, CGlView &view, std::string &textureName,
-                bool &wantsTexture, std::string &error)
+bool LoadEffect(const RenderOptions &options, const KvCSystemeParticule *effect, CGlView &view,
+                std::string &textureName, bool &wantsTexture, std::string &error)
 {
+    if (effect) {
+        view.m_System = *effect;
+        view.m_System.Restart();
+        textureName = effect->GetTextureName();
+        wantsTexture = effect->GetParticuleType() == 3;
+        return true;
+    }
     if (options.effectPath.empty()) {
         ApplyEditorStartValues(view.m_System);
         textureName = CGlView::StartTextureName;  // what the editor's preview starts with
@@ -177,8 +186,70 @@ void CopyFrame(int width, int height, const std::vector<unsigned char> &scratch,
     }
 }
 
-int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
+// The frame just drawn, top row first, as a picture of its own.
+void FlipFrame(int width, int height, int channels, const std::vector<unsigned char> &bottomFirst,
+               RgbImage &image)
 {
+    image.width = width;
+    image.height = height;
+    image.channels = channels;
+    image.rgb.resize(bottomFirst.size());
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.rgb.data() + static_cast<std::size_t>(y) * rowBytes,
+                    bottomFirst.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes,
+                    rowBytes);
+}
+
+// --compare: the verdict on `out`, the diff picture when asked and the check
+// fails. Returns the exit code.
+int Check(const RenderOptions &options, const RgbImage &picture, const RgbImage &golden,
+          std::ostream &out, std::ostream &err)
+{
+    const std::string name = SafeText(options.comparePath);
+    if (picture.width != golden.width || picture.height != golden.height) {
+        out << "differs from " << name << ": the golden picture is " << golden.width << "x"
+            << golden.height << ", the rendering " << picture.width << "x" << picture.height
+            << (options.diffPath.empty() ? "" : "; no diff picture written") << '\n';
+        return RenderExitFailure;
+    }
+    const ImageComparison result = CompareImages(picture, golden, options.tolerance);
+    if (result.Within()) {
+        out << "matches " << name << ": " << result.differing << " of " << result.pixels
+            << " pixels differ, by at most " << result.largest << " (tolerance "
+            << options.tolerance << ")\n";
+        return RenderExitOk;
+    }
+    out << "differs from " << name << ": " << result.beyondTolerance << " of " << result.pixels
+        << " pixels differ by more than " << options.tolerance << ", by at most "
+        << result.largest;
+    if (options.diffPath.empty()) {
+        out << '\n';
+        return RenderExitFailure;
+    }
+    std::string error;
+    if (!WritePng(options.diffPath, MakeDiffImage(picture, golden, options.tolerance), &error)) {
+        out << '\n';
+        err << Program << error << '\n';
+        return RenderExitFailure;
+    }
+    out << "; diff picture " << SafeText(options.diffPath) << '\n';
+    return RenderExitFailure;
+}
+
+int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
+        const RenderProgress &progress, const KvCSystemeParticule *effect)
+{
+    // The golden picture first: a check that cannot be made is bad use, told
+    // before any work is done.
+    RgbImage golden;
+    if (!options.comparePath.empty()) {
+        std::string why;
+        if (!ReadPng(options.comparePath, golden, &why, options.transparent ? 4 : 3)) {
+            err << Program << "cannot compare: " << SafeText(why) << '\n';
+            return RenderExitUsage;
+        }
+    }
     if (options.maxMemory) {
         SetParticuleMemoryLimit(*options.maxMemory);
         // The texture's own limit is only ever lowered by it.
@@ -188,7 +259,7 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
     std::string textureName;
     bool wantsTexture = false;
     std::string error;
-    if (!LoadEffect(options, view, textureName, wantsTexture, error)) {
+    if (!LoadEffect(options, effect, view, textureName, wantsTexture, error)) {
         err << Program << error << '\n';
         return RenderExitFailure;
     }
@@ -221,7 +292,15 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
             return RenderExitFailure;
         }
     }
-    if (wantsTexture) {
+    if (wantsTexture && !options.textureFile.empty()) {
+        QuietCout quiet;
+        view.m_System.SetTextureName(textureName);
+        if (!view.LoadTexture(options.textureFile)) {
+            view.m_System.TextureId = 0;
+            err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
+                << "; the sprites are drawn untextured\n";
+        }
+    } else if (wantsTexture) {
         // As the editor looks: beside the effect, then in the data folder.
         std::vector<std::string> folders;
         if (!options.effectPath.empty())
@@ -256,6 +335,8 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
             view.DrawScene();
             // What a buffer swap would wait for: the frame really drawn.
             glFinish();
+            if (progress && !progress(t + 1, total))
+                return RenderExitCancelled;
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -280,18 +361,41 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         return RenderExitOk;
     }
 
+    // A sheet (or the one picture) is filled cell by cell; a GIF takes its
+    // frames one after another.
+    const bool gif = options.IsGif();
     RgbImage sheet;
     const int columns = options.IsSheet() ? options.sheetColumns : 1;
     const int rows = options.IsSheet() ? options.sheetRows : 1;
-    sheet.width = columns * options.width;
-    sheet.height = rows * options.height;
-    sheet.channels = options.transparent ? 4 : 3;
-    sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * sheet.channels, 0);
+    const int channels = options.transparent ? 4 : 3;
+    if (!gif) {
+        sheet.width = columns * options.width;
+        sheet.height = rows * options.height;
+        sheet.channels = channels;
+        sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * sheet.channels, 0);
+    }
+    GifAnimation animation(options.width, options.height, options.transparent);
+    RgbImage gifFrame;
     std::vector<unsigned char> scratch;
     std::vector<unsigned char> overWhite;
     std::vector<unsigned char> rgba;
     int frame = 0;
+    auto take = [&](const std::vector<unsigned char> &bottomFirst) {
+        if (gif) {
+            FlipFrame(options.width, options.height, channels, bottomFirst, gifFrame);
+            if (!animation.AddFrame(gifFrame, GifFrameDelay(frame, options.every, options.fps),
+                                    &error))
+                return false;
+        } else {
+            CopyFrame(options.width, options.height, bottomFirst, sheet, frame % columns,
+                      frame / columns);
+        }
+        ++frame;
+        return true;
+    };
     for (std::int64_t t = 1; t <= total; ++t) {
+        if (progress && !progress(t - 1, total))
+            return RenderExitCancelled;
         const bool taken = t >= options.ticks && (t - options.ticks) % options.every == 0;
         if (!taken) {
             view.DrawScene();
@@ -300,41 +404,56 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err)
         if (!options.transparent) {
             view.DrawScene();
             ReadFrame(options.width, options.height, scratch);
-            CopyFrame(options.width, options.height, scratch, sheet, frame % columns, frame / columns);
-            ++frame;
-            continue;
+        } else {
+            // The same frame over white: a paused copy of the effect draws its
+            // particles where they are without ageing, emitting or drawing a
+            // random number; the effect itself then draws the frame over black
+            // and goes on as it would have.
+            KvCSystemeParticule still = view.m_System;
+            still.Pause();
+            std::swap(view.m_System, still);
+            clearTo(1.0f, 1.0f, 1.0f);
+            view.DrawScene();
+            ReadFrame(options.width, options.height, overWhite);
+            std::swap(view.m_System, still);
+            clearTo(0.0f, 0.0f, 0.0f);
+            view.DrawScene();
+            ReadFrame(options.width, options.height, scratch);
+            Unblend(scratch, overWhite, rgba);
         }
-        // The same frame over white: a paused copy of the effect draws its
-        // particles where they are without ageing, emitting or drawing a
-        // random number; the effect itself then draws the frame over black
-        // and goes on as it would have.
-        KvCSystemeParticule still = view.m_System;
-        still.Pause();
-        std::swap(view.m_System, still);
-        clearTo(1.0f, 1.0f, 1.0f);
-        view.DrawScene();
-        ReadFrame(options.width, options.height, overWhite);
-        std::swap(view.m_System, still);
-        clearTo(0.0f, 0.0f, 0.0f);
-        view.DrawScene();
-        ReadFrame(options.width, options.height, scratch);
-        Unblend(scratch, overWhite, rgba);
-        CopyFrame(options.width, options.height, rgba, sheet, frame % columns, frame / columns);
-        ++frame;
+        if (!take(options.transparent ? rgba : scratch)) {
+            err << Program << SafeText(options.outPath) << ": " << error << '\n';
+            return RenderExitFailure;
+        }
     }
-    if (!WritePng(options.outPath, sheet, &error)) {
+    if (progress && !progress(total, total))
+        return RenderExitCancelled;
+    if (gif) {
+        if (!animation.Save(options.outPath, &error)) {
+            err << Program << error << '\n';
+            return RenderExitFailure;
+        }
+        return RenderExitOk;
+    }
+    // Compressed once; a sheet, many frames big, at zlib's fastest level.
+    if (!options.outPath.empty() &&
+        !WritePng(options.outPath, sheet, &error,
+                  options.IsSheet() ? PngLevelFast : PngLevelDefault)) {
         err << Program << error << '\n';
         return RenderExitFailure;
     }
+    if (!options.comparePath.empty())
+        return Check(options, sheet, golden, out, err);
     return RenderExitOk;
 }
 
 }  // namespace
 
-int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
+int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
+              const RenderProgress &progress, const KvCSystemeParticule *effect)
 {
     try {
-        return Run(options, out, err);
+        return Run(options, out, err, progress, effect);
     } catch (const std::bad_alloc &) {
         err << Program << "out of memory\n";
     } catch (const KvCException &) {

@@ -2,8 +2,11 @@
 // last character, whatever the locale) and the manual page.
 #include "renderoptions.h"
 
+#include "gifwriter.h"
+
 #include <algorithm>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -96,6 +99,16 @@ bool ParseSize(const std::string &text, std::uint64_t &out)
 
 }  // namespace
 
+bool RenderOptions::IsGif() const
+{
+    if (outPath.size() < 4)
+        return false;
+    std::string end = outPath.substr(outPath.size() - 4);
+    for (char &c : end)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".gif";
+}
+
 RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
 {
     RenderParseResult result;
@@ -117,6 +130,9 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         }
 
     bool everyGiven = false;
+    bool toleranceGiven = false;
+    bool diffGiven = false;
+    std::string gifOptionGiven;
     bool effectGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -165,6 +181,41 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         if (name == "--bench") {
             if (!flag(o.bench))
                 return fail("--bench takes no value");
+            continue;
+        }
+        // The regression check and the animated GIF.
+        if (name == "--compare" || name == "--tolerance" || name == "--diff" ||
+            name == "--frames" || name == "--fps") {
+            if (!hasValue) {
+                if (i + 1 >= args.size())
+                    return fail(name + " needs a value");
+                value = args[++i];
+            }
+            std::int64_t number = 0;
+            if (name == "--compare" || name == "--diff") {
+                if (value.empty())
+                    return fail(name + " wants a file name");
+                (name == "--compare" ? o.comparePath : o.diffPath) = value;
+                if (name == "--diff")
+                    diffGiven = true;
+            } else if (name == "--tolerance") {
+                if (!ParseInteger(value, 0, 255, number))
+                    return fail("--tolerance wants a whole number from 0 to 255, not \"" + value + "\"");
+                o.tolerance = static_cast<int>(number);
+                toleranceGiven = true;
+            } else if (name == "--frames") {
+                if (!ParseInteger(value, 1, RenderMaxGifFrames, number))
+                    return fail("--frames wants a whole number from 1 to " +
+                                std::to_string(RenderMaxGifFrames) + ", not \"" + value + "\"");
+                o.gifFrames = static_cast<int>(number);
+                gifOptionGiven = "--frames";
+            } else {
+                if (!ParseInteger(value, 1, RenderMaxFps, number))
+                    return fail("--fps wants a whole number from 1 to " +
+                                std::to_string(RenderMaxFps) + ", not \"" + value + "\"");
+                o.fps = static_cast<int>(number);
+                gifOptionGiven = "--fps";
+            }
             continue;
         }
         static const char *const withValue[] = {"--ticks", "--size",     "--out",   "--sheet",
@@ -242,11 +293,31 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             return fail("--bench writes no picture; leave out --out");
         if (o.IsSheet())
             return fail("--bench writes no picture; leave out --sheet");
-    } else if (o.outPath.empty()) {
+    } else if (o.outPath.empty() && o.comparePath.empty()) {
         return fail("no output file: give --out FILE.png (or --bench)");
     }
-    if (everyGiven && !o.IsSheet())
-        return fail("--every only applies to a sprite sheet (--sheet COLUMNSxROWS)");
+    if (everyGiven && !o.IsSheet() && !o.IsGif())
+        return fail("--every only applies to a sprite sheet (--sheet COLUMNSxROWS) or a GIF (--out NAME.gif)");
+    // The regression check and the animated GIF.
+    if (o.bench && !o.comparePath.empty())
+        return fail("--bench writes no picture; leave out --compare");
+    if ((toleranceGiven || diffGiven) && o.comparePath.empty())
+        return fail(std::string(toleranceGiven ? "--tolerance" : "--diff") +
+                    " only applies to a check (--compare GOLDEN.png)");
+    if (!gifOptionGiven.empty() && !o.IsGif())
+        return fail(gifOptionGiven + " only applies to a GIF (--out NAME.gif)");
+    if (o.IsGif()) {
+        if (o.IsSheet())
+            return fail("a GIF holds the frames one after another; leave out --sheet");
+        if (!o.comparePath.empty())
+            return fail("--compare checks a PNG picture, not a GIF; give --out FILE.png");
+        // GIF delays are hundredths of a second, and viewers slow down the
+        // shortest ones: a frame must stay at least two of them.
+        if (o.every * 100 < static_cast<std::int64_t>(o.fps) * GifMinDelay)
+            return fail("a GIF shows at most 50 frames a second; with --fps " +
+                        std::to_string(o.fps) + " give --every " +
+                        std::to_string((o.fps * GifMinDelay + 99) / 100) + " or more");
+    }
     if (o.IsSheet()) {
         if (static_cast<std::int64_t>(o.sheetColumns) * o.width > RenderMaxSheetSide ||
             static_cast<std::int64_t>(o.sheetRows) * o.height > RenderMaxSheetSide)
@@ -398,6 +469,36 @@ Options:
         second, milliseconds per frame and nanoseconds per live particle
         (averaged over the run). Each frame is finished before the next.
 
+    --compare GOLDEN.png
+        Check the picture against a golden one instead of (or besides, with
+        --out) writing it: exit 0 when every pixel is within the tolerance,
+        1 when not, printing how many pixels differ and by how much, 2 when
+        GOLDEN.png is missing or unreadable. With --background transparent
+        the alpha channel is compared too.
+
+    --tolerance N
+        The largest difference of one channel (0 to 255) a pixel may show
+        for the check to pass. Default 0: the very same picture.
+
+    --diff OUT.png
+        When the check fails, write a picture of where: pixels beyond the
+        tolerance red (brighter the larger the difference), pixels that
+        differ within it dark yellow, the rest the rendering dimmed.
+
+    --out NAME.gif
+        A name ending in .gif writes an animated GIF that loops for ever:
+        --frames frames, the first at tick N of --ticks, one every --every
+        ticks, each with a palette of its own. With --background
+        transparent, pixels the effect covers nothing of are transparent.
+
+    --frames N
+        Frames of a GIF, 1 to 10000. Default 60.
+
+    --fps F
+        Ticks a second the GIF plays at, as the effect would run at F
+        frames a second. Default 30. A GIF shows at most 50 frames a
+        second, so F / K (K of --every) must be 50 or less.
+
     --data DIR
         The data folder that holds Textures/ (the particle textures, such
         as DIR/Textures/NAME.bmp). Without it the renderer takes the first
@@ -443,8 +544,10 @@ Textures:
     error and draws the sprites untextured.
 
 Exit status:
-    0   the picture was written (or the benchmark printed)
-    1   the effect file is missing, unreadable or could need more memory
+    0   the picture was written (or the benchmark printed, or the check
+        passed)
+    1   the check (--compare) failed; the effect file is missing,
+        unreadable or could need more memory
         than --max-memory allows, the data folder is missing, no OpenGL
         context could be made, or the picture could not be written
     2   the command line is wrong
@@ -458,6 +561,8 @@ Examples:
     $ pyrelab-render fire.part --sheet 8x4 --every 2 --out fire.png
     $ pyrelab-render fire.part --bench --ticks 2000 --size 640x480
     $ pyrelab-render fire.part --no-floor --background transparent --out f.png
+    $ pyrelab-render fire.part --seed 1 --compare fire-golden.png --tolerance 2
+    $ pyrelab-render fire.part --out fire.gif --frames 90 --every 2
 )";
 }
 

@@ -23,6 +23,8 @@ inline constexpr int RenderMaxSheetSide = 8192;     // the whole sheet, each sid
 inline constexpr int RenderMaxSheetCells = 64;      // columns or rows
 inline constexpr std::int64_t RenderMaxTicks = 10'000'000;  // all frames of one run
 inline constexpr std::uint64_t RenderMaxMemory = 1ull << 40;  // --max-memory, 1 TiB
+inline constexpr int RenderMaxGifFrames = 10000;    // --frames
+inline constexpr int RenderMaxFps = 1000;           // --fps
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
@@ -47,9 +49,24 @@ struct RenderOptions {
     bool help = false;
     bool version = false;
 
+    // Regression check: the picture compared with a golden one.
+    std::string comparePath;     // --compare GOLDEN.png; empty: no check
+    int tolerance = 0;           // largest channel difference allowed per pixel
+    std::string diffPath;        // --diff OUT.png: where a failed check shows its pixels
+
+    // A texture file taken as it is, not looked for by name (the editor's
+    // export: the picture its preview shows). No option sets it.
+    std::string textureFile;
+
+    // Animated GIF (--out NAME.gif).
+    int gifFrames = 60;          // --frames
+    int fps = 30;                // --fps: ticks a second the GIF plays at
+
     bool IsSheet() const { return sheetColumns > 0; }
-    // Frames in the output: 1, or columns x rows.
-    int FrameCount() const { return IsSheet() ? sheetColumns * sheetRows : 1; }
+    // Whether --out names a .gif: an animation rather than one picture.
+    bool IsGif() const;
+    // Frames in the output: 1, columns x rows, or the GIF's frames.
+    int FrameCount() const { return IsSheet() ? sheetColumns * sheetRows : IsGif() ? gifFrames : 1; }
     // DrawScene calls the whole run makes.
     std::int64_t TotalTicks() const { return ticks + (FrameCount() - 1) * every; }
 };

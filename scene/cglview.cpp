@@ -526,7 +526,11 @@ void CGlView::DrawOverlay()
     // through it and wash the text out, so it sits on an opaque black
     // backing. Wide enough for the text (Helvetica 12: at most 7 pixels a
     // digit).
-    const std::size_t longest = std::max(std::strlen(particles), std::strlen(rate));
+    const bool note = !m_strOverlayNote.empty();
+    std::size_t longest = std::max(std::strlen(particles), std::strlen(rate));
+    if (note)
+        longest = std::max(longest, m_strOverlayNote.size());
+    const float height = note ? 54.0f : 38.0f;
     const float width = std::max(170.0f, 12.0f + 7.0f * static_cast<float>(longest));
     BeginOrtho2D();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
@@ -539,13 +543,15 @@ void CGlView::DrawOverlay()
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glBegin(GL_QUADS);
     glVertex2f(4.0f, 4.0f);
-    glVertex2f(4.0f, 42.0f);
-    glVertex2f(4.0f + width, 42.0f);
+    glVertex2f(4.0f, 4.0f + height);
+    glVertex2f(4.0f + width, 4.0f + height);
     glVertex2f(4.0f + width, 4.0f);
     glEnd();
     glPopAttrib();
     EndOrtho2D();
-    DrawScreenPanel(4.0f, 4.0f, width, 38.0f, 0.12f, 0.12f, 0.12f, 0.8f);
+    DrawScreenPanel(4.0f, 4.0f, width, height, 0.12f, 0.12f, 0.12f, 0.8f);
     DrawScreenTextColor(10.0f, 19.0f, 1.0f, 1.0f, 1.0f, particles);
     DrawScreenTextColor(10.0f, 35.0f, 1.0f, 0.85f, 0.4f, rate);
+    if (note)
+        DrawScreenTextColor(10.0f, 51.0f, 1.0f, 0.85f, 0.4f, m_strOverlayNote.c_str());
 }

@@ -151,6 +151,7 @@ public:
     bool m_bShowEmitter = false;
     bool m_bShowOverlay = false;
     float m_fFramesPerSecond = 0.0f;  // fed by the host, shown by the overlay
+    std::string m_strOverlayNote;     // a third overlay line from the host; empty: none
 
 protected:
     std::string m_strError;

@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev libqt6opengl6-dev
     libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev
+    # pyrelab-render's animated GIFs.
+    libgif-dev
     # xauth only for xvfb-run in scripts/screenshot-editor.sh; test.sh starts Xvfb itself.
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev

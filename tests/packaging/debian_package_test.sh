@@ -50,7 +50,7 @@ expect "$tools" Section graphics
 expect "$tools" Maintainer "<" "@"
 expect "$tools" Description "particle-effect editor"
 # Found by dpkg-shlibdeps in the programs, and what they load at run time.
-expect "$tools" Depends libqt6widgets6 libqt6openglwidgets6 libglut3.12 libpng16-16 libegl1 \
+expect "$tools" Depends libqt6widgets6 libqt6opengl6 libglut3.12 libpng16-16 libgif7 libegl1 \
     libglu1 libx11-6 libstdc++6 qt6-qpa-plugins libegl-mesa0 libgl1-mesa-dri
 expect "$dev" Package libkorvane-dev
 expect "$dev" Section libdevel

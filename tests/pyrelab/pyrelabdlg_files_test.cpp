@@ -6,17 +6,30 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+#include <QSaveFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <QToolButton>
 #include <QtTest>
 
+#include "cexportdlg.h"
 #include "cglview.h"
+#include "cpreviewwidget.h"
 #include "dialogtest.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
@@ -97,6 +110,14 @@ private slots:
     void aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay();
     void theProgramOpensTheEffectItIsGiven();
 
+    void anEffectChangedOnDiskIsReloaded();
+    void unsavedChangesAreAskedAboutBeforeAReload();
+    void ourOwnSaveIsNoChange();
+
+    void exportWritesAFrameASheetAndAGif_data();
+    void exportWritesAFrameASheetAndAGif();
+    void exportShowsProgressAndCancelWritesNothing();
+
 private:
     QString Path(const QString &sName) const { return m_pTemp->filePath(sName); }
     // A copy of a sample effect in the scratch folder.
@@ -125,6 +146,19 @@ void PyrelabFilesTest::cleanup()
 {
     m_pTemp.reset();
 }
+
+namespace {
+
+// Writes a file as another program would, through a temporary renamed over it.
+void WriteElsewhere(const QString &sPath, const QByteArray &bytes)
+{
+    QSaveFile file(sPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    QVERIFY(file.commit());
+}
+
+}  // namespace
 
 QString PyrelabFilesTest::CopySample(const char *pszName, const QString &sTo)
 {
@@ -714,6 +748,16 @@ void PyrelabFilesTest::commandLineIsRead_data()
                                                     << "" << "unknown option --x\\x1b[2J\\x1b]0;owned\\x07";
     QTest::newRow("two effects with escapes") << QStringList{"a\x1b[31m.part", "b\r.part"} << "" << ""
                                               << "one effect at a time: a\\x1b[31m.part and b\\r.part";
+    QTest::newRow("--bench") << QStringList{"--bench", "fire.part", "--size", "320x200", "--seconds", "2"}
+                             << "fire.part" << "" << "";
+    QTest::newRow("--bench without an effect") << QStringList{"--bench"} << "" << ""
+                                               << "--bench needs an effect file";
+    QTest::newRow("--size without --bench") << QStringList{"--size", "320x200", "a.part"} << "a.part" << ""
+                                            << "--size and --seconds only apply to --bench";
+    QTest::newRow("--size bad") << QStringList{"--bench", "a.part", "--size", "320"} << "" << ""
+                                << "--size wants WIDTHxHEIGHT, each from 16 to 4096";
+    QTest::newRow("--seconds bad") << QStringList{"--bench", "a.part", "--seconds", "0"} << "" << ""
+                                   << "--seconds wants a number from 0.5 to 3600";
 }
 
 void PyrelabFilesTest::commandLineIsRead()
@@ -816,6 +860,207 @@ void PyrelabFilesTest::theProgramOpensTheEffectItIsGiven()
     QCOMPARE(sOpened, QFileInfo(sFile).absoluteFilePath());
     QCOMPARE(shown, ReadAll(sFile));
     QVERIFY(!bModified);
+}
+
+
+void PyrelabFilesTest::anEffectChangedOnDiskIsReloaded()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    dlg.GlView().SetRotX(12.0);
+    dlg.GlView().SetDistance(-14.0f);
+    dlg.Edit(1007)->setFocus();
+    QTRY_VERIFY(dlg.Edit(1007)->hasFocus());
+
+    // Written in place and written by rename, as editors do both.
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>12<", "<EmissionRate>33<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("33"));
+    QCOMPARE(Formatted(dlg.System()), text);
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY(dlg.StatusLine()->isVisible());
+    QVERIFY(!dlg.IsModified());
+    QCOMPARE(dlg.SaveChangesAsked(), 0);
+    QCOMPARE(dlg.m_nReloadAsked, 0);
+    // The camera and the row being edited stay.
+    QCOMPARE(dlg.GlView().RotX(), 12.0f);
+    QCOMPARE(dlg.GlView().Distance(), -14.0f);
+    QVERIFY(dlg.Edit(1007)->hasFocus());
+
+    text.replace("<EmissionRate>33<", "<EmissionRate>44<");
+    {
+        QFile file(sFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("44"));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+}
+
+void PyrelabFilesTest::unsavedChangesAreAskedAboutBeforeAReload()
+{
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QVERIFY(dlg.IsModified());
+    const QByteArray mine = Formatted(dlg.System());
+
+    // Kept: the edits stay, and the status line says the file changed.
+    dlg.m_bReloadAnswer = false;
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>12<", "<EmissionRate>33<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.m_nReloadAsked, 1);
+    QCOMPARE(dlg.m_sReloadAskedFor, QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(Formatted(dlg.System()), mine);
+    QVERIFY(dlg.IsModified());
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("changed on disk")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("kept")), qPrintable(dlg.StatusLine()->text()));
+
+    // Reloaded: the file's values, nothing unsaved.
+    dlg.m_bReloadAnswer = true;
+    text.replace("<EmissionRate>33<", "<EmissionRate>34<");
+    WriteElsewhere(sFile, text);
+    QTRY_COMPARE(dlg.m_nReloadAsked, 2);
+    QTRY_COMPARE(dlg.Edit(1007)->text(), QStringLiteral("34"));
+    QCOMPARE(Formatted(dlg.System()), text);
+    QVERIFY(!dlg.IsModified());
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")), qPrintable(dlg.StatusLine()->text()));
+}
+
+void PyrelabFilesTest::ourOwnSaveIsNoChange()
+{
+    const QString sFile = CopySample("snow.part", QStringLiteral("snow.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    ClickArrow(dlg, 1011, QLatin1Char('+'));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!dlg.IsModified());
+    QTest::qWait(600);
+    QCOMPARE(dlg.m_nReloadAsked, 0);
+    QVERIFY(!dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+    // A file touched but not changed is no change either.
+    {
+        QFile file(sFile);
+        QVERIFY(file.open(QIODevice::Append));
+    }
+    QTest::qWait(600);
+    QVERIFY(!dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+    // And the watch goes on after our save.
+    QByteArray text = ReadAll(sFile);
+    text.replace("<EmissionRate>", "<EmissionRate>1");
+    WriteElsewhere(sFile, text);
+    QTRY_VERIFY(dlg.StatusLine()->text().contains(QStringLiteral("Reloaded")));
+}
+
+void PyrelabFilesTest::exportWritesAFrameASheetAndAGif_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("PNG frame") << int(CExportDlg::PngFrame) << "frame.png" << QSize(48, 40);
+    QTest::newRow("sprite sheet") << int(CExportDlg::SpriteSheet) << "sheet.png" << QSize(3 * 48, 2 * 40);
+    QTest::newRow("GIF") << int(CExportDlg::Gif) << "anim.gif" << QSize(48, 40);
+}
+
+void PyrelabFilesTest::exportWritesAFrameASheetAndAGif()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+
+    const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(sFile));
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    QAction *pExport = MenuCommand(dlg, QStringLiteral("Export..."));
+    QVERIFY(pExport);
+    QCOMPARE(pExport->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    dlg.m_sSaveAnswer = Path(file);
+    bool bSeen = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto *pExportDlg = dlg.findChild<CExportDlg *>(QStringLiteral("export"));
+        QVERIFY(pExportDlg && pExportDlg->isVisible());
+        bSeen = true;
+        pExportDlg->m_pKind->setCurrentIndex(kind);
+        pExportDlg->m_pWidth->setValue(48);
+        pExportDlg->m_pHeight->setValue(40);
+        pExportDlg->m_pTicks->setValue(10);
+        pExportDlg->m_pColumns->setValue(3);
+        pExportDlg->m_pRows->setValue(2);
+        pExportDlg->m_pFrames->setValue(5);
+        pExportDlg->m_pFixedSeed->setChecked(true);
+        pExportDlg->m_pSeed->setValue(3);
+        pExportDlg->m_pExport->click();
+    });
+    QTest::keyClick(&dlg, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(bSeen);
+    QCOMPARE(dlg.m_nSaveAsked, 1);
+    QCOMPARE(dlg.m_sSaveSuffix, kind == CExportDlg::Gif ? QStringLiteral("gif") : QStringLiteral("png"));
+    QVERIFY2(QFileInfo::exists(Path(file)), qPrintable(Path(file)));
+    const QImage picture(Path(file));
+    QCOMPARE(picture.size(), size);
+    QVERIFY2(dlg.StatusLine()->text().contains(QStringLiteral("Exported")), qPrintable(dlg.StatusLine()->text()));
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+
+    // The same picture as pyrelab-render gives with the same options: one job.
+    if (kind != CExportDlg::Gif) {
+        CExportDlg again(dlg.System(), sFile, dlg.DataFolder(), dlg.TexturePath());
+        again.m_pKind->setCurrentIndex(kind);
+        again.m_pWidth->setValue(48);
+        again.m_pHeight->setValue(40);
+        again.m_pTicks->setValue(10);
+        again.m_pColumns->setValue(3);
+        again.m_pRows->setValue(2);
+        again.m_pFixedSeed->setChecked(true);
+        again.m_pSeed->setValue(3);
+        QVERIFY(again.Export(Path("again.png")));
+        QCOMPARE(QImage(Path("again.png")), picture);
+    }
+    // The preview goes on drawing in its own context.
+    const qint64 nFrames = dlg.Preview()->FramesPainted();
+    QTRY_VERIFY(dlg.Preview()->FramesPainted() > nFrames + 3);
+}
+
+void PyrelabFilesTest::exportShowsProgressAndCancelWritesNothing()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    CExportDlg exportDlg(dlg.System(), QString(), dlg.DataFolder(), dlg.TexturePath(), &dlg);
+    exportDlg.show();
+    exportDlg.m_pKind->setCurrentIndex(CExportDlg::Gif);
+    exportDlg.m_pWidth->setValue(64);
+    exportDlg.m_pHeight->setValue(64);
+    exportDlg.m_pFrames->setValue(2000);
+    QList<int> seen;
+    bool bWasRunning = false;
+    connect(exportDlg.m_pProgress, &QProgressBar::valueChanged, &exportDlg, [&](int nValue) {
+        seen.append(nValue);
+        bWasRunning = bWasRunning || (exportDlg.IsRunning() && !exportDlg.m_pExport->isEnabled());
+        if (nValue >= 5 && exportDlg.IsRunning())
+            exportDlg.m_pCancel->click();
+    });
+    QVERIFY(!exportDlg.Export(Path("long.gif")));
+    QVERIFY(bWasRunning);
+    QVERIFY(seen.size() >= 3);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end() - 1));
+    QVERIFY(!exportDlg.IsRunning());
+    QVERIFY(exportDlg.isVisible());  // Cancel stopped the export, not the dialog
+    QVERIFY2(exportDlg.Message().contains(QStringLiteral("cancelled")), qPrintable(exportDlg.Message()));
+    QVERIFY(!QFileInfo::exists(Path("long.gif")));
+    QCOMPARE(QDir(m_pTemp->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    // Cancel again closes it.
+    exportDlg.m_pCancel->click();
+    QVERIFY(!exportDlg.isVisible());
 }
 
 QTEST_MAIN(PyrelabFilesTest)

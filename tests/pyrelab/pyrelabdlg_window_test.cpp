@@ -101,6 +101,7 @@ private slots:
     void frameEffectAimsAtTheParticles();
     void restartAndOneTickForward();
     void theBackgroundColourIsDrawnAndRemembered();
+    void aSlowPreviewDrawsAtHalfResolutionAndSaysSo();
 
     void theStatusLineSaysWhatIsMissing_data();
     void theStatusLineSaysWhatIsMissing();
@@ -502,6 +503,49 @@ void PyrelabWindowTest::theStatusLineSaysWhatIsMissing()
     dlg.m_sOpenAnswer = KvTest::SourceDir() + "/Data/Textures/glow.bmp";
     QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
     QVERIFY(dlg.GlView().m_nTexture != 0);
+}
+
+void PyrelabWindowTest::aSlowPreviewDrawsAtHalfResolutionAndSaysSo()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    CPreviewWidget *pPreview = dlg.Preview();
+    QTRY_VERIFY(pPreview->IsSceneReady());
+    QTRY_VERIFY(dlg.System().GetParticleCount() > 20);
+    QTest::keyClick(&dlg, Qt::Key_Space);  // paused: the same particles in every frame
+    QVERIFY(dlg.System().IsPaused());
+
+    pPreview->ForceScale(1);
+    WaitFrames(*pPreview);
+    QVERIFY(!pPreview->IsReducedResolution());
+    QVERIFY(dlg.GlView().m_strOverlayNote.empty());
+    const QImage full = pPreview->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+
+    // As when frames take too long: half the pixels each way, scaled up to
+    // the whole preview, and the overlay says so.
+    pPreview->ForceScale(2);
+    WaitFrames(*pPreview);
+    QVERIFY(pPreview->IsReducedResolution());
+    QCOMPARE(QString::fromStdString(dlg.GlView().m_strOverlayNote), QStringLiteral("reduced resolution 1/2"));
+    const QImage half = pPreview->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(half.size(), full.size());
+    QVERIFY(half != full);
+    // The same scene: the floor and the effect where they were, a little
+    // softer. Compared away from the overlay's corner.
+    int nDiffering = 0;
+    int nLit = 0;
+    for (int y = full.height() / 4; y < full.height(); y += 3) {
+        for (int x = 0; x < full.width(); x += 3) {
+            const QColor a = full.pixelColor(x, y);
+            const QColor b = half.pixelColor(x, y);
+            nLit += a.red() > 10;
+            nDiffering += qAbs(a.red() - b.red()) > 60 || qAbs(a.green() - b.green()) > 60;
+        }
+    }
+    QVERIFY(nLit > 100);
+    QVERIFY2(nDiffering * 10 < nLit, qPrintable(QStringLiteral("%1 of %2").arg(nDiffering).arg(nLit)));
+    // The camera and the view's own size are as before.
+    pPreview->ForceScale(0);
 }
 
 void PyrelabWindowTest::dataIsFoundFromAnotherFolder()

@@ -62,6 +62,13 @@ QColor RecordingDlg::AskColour(const QColor &initial, const QString &sTitle)
     return m_ColourAnswer;
 }
 
+bool RecordingDlg::AskReloadChanged(const QString &sPath)
+{
+    ++m_nReloadAsked;
+    m_sReloadAskedFor = sPath;
+    return m_bReloadAnswer;
+}
+
 void RecordingDlg::ShowAbout()
 {
     ++m_nAbout;

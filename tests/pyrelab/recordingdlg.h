@@ -47,6 +47,9 @@ public:
     QString m_sColourTitle;
     int m_nAbout = 0;
     bool m_bRealQuestions = false;
+    bool m_bReloadAnswer = false;
+    int m_nReloadAsked = 0;
+    QString m_sReloadAskedFor;
 
     int SaveChangesAsked() const { return static_cast<int>(m_SaveChangesAsked.size()); }
 
@@ -60,6 +63,7 @@ protected:
     bool AskReplaceTexture(const QString &sExisting) override;
     QColor AskColour(const QColor &initial, const QString &sTitle) override;
     void ShowAbout() override;
+    bool AskReloadChanged(const QString &sPath) override;
 };
 
 // Keeps the editor's settings (window, folders, recent effects, colour) in

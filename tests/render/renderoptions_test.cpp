@@ -129,6 +129,29 @@ TEST(ParseRenderOptions, GoodLines)
          [](const RenderOptions &o) { EXPECT_EQ(o.effectPath, "--odd name.part"); }},
         {{"--ticks", "5", "--ticks", "7", "--out", "f.png"},
          [](const RenderOptions &o) { EXPECT_EQ(o.ticks, 7); }},
+        {{"--compare", "g.png", "--tolerance", "3", "--diff", "d.png"},
+         [](const RenderOptions &o) {
+             EXPECT_EQ(o.comparePath, "g.png");
+             EXPECT_EQ(o.tolerance, 3);
+             EXPECT_EQ(o.diffPath, "d.png");
+             EXPECT_EQ(o.outPath, "");
+         }},
+        {{"--out", "f.GIF"},
+         [](const RenderOptions &o) {
+             EXPECT_TRUE(o.IsGif());
+             EXPECT_EQ(o.gifFrames, 60);
+             EXPECT_EQ(o.fps, 30);
+             EXPECT_EQ(o.FrameCount(), 60);
+             EXPECT_EQ(o.TotalTicks(), 60 + 59);
+         }},
+        {{"--out", "f.gif", "--frames=5", "--every", "3", "--fps", "25"},
+         [](const RenderOptions &o) {
+             EXPECT_EQ(o.gifFrames, 5);
+             EXPECT_EQ(o.every, 3);
+             EXPECT_EQ(o.fps, 25);
+             EXPECT_EQ(o.TotalTicks(), 60 + 4 * 3);
+         }},
+        {{"--out", "gif"}, [](const RenderOptions &o) { EXPECT_FALSE(o.IsGif()); }},
         // --help wins, even over mistakes.
         {{"--bogus", "--help"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](const RenderOptions &o) { EXPECT_TRUE(o.help); }},
@@ -215,6 +238,17 @@ TEST(ParseRenderOptions, BadLinesSayWhatIsWrong)
         {{"--max-memory", "99999999999999999999", "--out", "f.png"}, "--max-memory wants a size"},
         {{"--max-memory", "", "--out", "f.png"}, "--max-memory wants a size"},
         {{"--max-memory"}, "--max-memory needs a value"},
+        {{"--compare"}, "--compare needs a value"},
+        {{"--compare", ""}, "--compare wants a file name"},
+        {{"--compare", "g.png", "--tolerance", "256"}, "--tolerance wants a whole number from 0 to 255"},
+        {{"--compare", "g.png", "--tolerance", "-1"}, "--tolerance wants"},
+        {{"--diff", "d.png", "--out", "f.png"}, "--diff only applies to a check"},
+        {{"--bench", "--compare", "g.png"}, "leave out --compare"},
+        {{"--out", "f.gif", "--frames", "0"}, "--frames wants a whole number from 1 to 10000"},
+        {{"--out", "f.gif", "--fps", "0"}, "--fps wants a whole number"},
+        {{"--out", "f.png", "--fps", "20"}, "--fps only applies to a GIF"},
+        {{"--out", "f.gif", "--fps", "51"}, "give --every 2 or more"},
+        {{"--out", "f.gif", "--fps", "1000", "--every", "19"}, "give --every 20 or more"},
     };
     for (const BadLine &line : lines) {
         std::string joined;
@@ -236,7 +270,8 @@ TEST(RenderHelpText, ReadsLikeAManualPage)
                              "\nExamples:\n", "KORVANE_DATA", "--ticks", "--size", "--out",
                              "--sheet", "--every", "--seed", "--distance", "--rot-x", "--rot-y",
                              "--grid", "--bench", "--data", "--max-memory", "--help", "--version",
-                             "--no-floor", "--background", "transparent"})
+                             "--no-floor", "--background", "transparent", "--compare",
+                             "--tolerance", "--diff", "--frames", "--fps", ".gif"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     // One section on textures, with the refused characters as they are typed.
     const auto count = [&help](const std::string &text) {
