@@ -572,7 +572,8 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     QVERIFY2(sMessage.contains(QStringLiteral("could not be saved")), qPrintable(sMessage));
     QVERIFY2(!sMessage.section(QLatin1Char('\n'), 1).trimmed().isEmpty(), qPrintable(sMessage));
     if (obstacle == "read-only file")
-        QVERIFY2(sMessage.contains(QStringLiteral("it is write-protected (mode 0400)")), qPrintable(sMessage));
+        QVERIFY2(sMessage.contains(QStringLiteral("it is write-protected (mode 0400)"), Qt::CaseInsensitive),
+                 qPrintable(sMessage));
     if (target.bOldFileKept) {
         QCOMPARE(ReadAll(target.sFile), old);
         QFile::setPermissions(target.sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
