@@ -149,10 +149,6 @@ void CPreviewWidget::ReleaseScene()
         return;
     m_bSceneReady = false;
     makeCurrent();
-    if (m_pView->m_nTexture != 0) {
-        glDeleteTextures(1, &m_pView->m_nTexture);
-        m_pView->m_nTexture = 0;
-    }
-    glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
+    m_pView->ReleaseScene();
     doneCurrent();
 }
