@@ -1,6 +1,7 @@
 // Guarded functions: the whole body runs inside a try block whose catch-all
-// handler writes the call-stack report to std::cout and rethrows the very same
-// exception. Usage, one line at each end of the body:
+// handler writes the call-stack report to the engine's message stream
+// (tools/kvmessages.h: std::cout unless the host set another) and rethrows the
+// very same exception. Usage, one line at each end of the body:
 //
 //     void KvCObject::Draw(void)
 //     {
@@ -16,6 +17,8 @@
 #pragma once
 
 #include <iostream>
+
+#include "tools/kvmessages.h"
 
 namespace Korvane {
 
@@ -33,8 +36,8 @@ void KvWriteCallStack(std::ostream &out, const char *module, int line, const cha
     }                                                                                         \
     catch (...)                                                                               \
     {                                                                                         \
-        ::Korvane::KvWriteCallStack(std::cout, KvGuardModule_, __LINE__, __FILE__, __DATE__, \
-                                    __TIME__);                                                \
+        ::Korvane::KvWriteCallStack(::Korvane::KvMessageStream(), KvGuardModule_, __LINE__,   \
+                                    __FILE__, __DATE__, __TIME__);                            \
         throw;                                                                                \
     }                                                                                         \
     static_assert(true, "")

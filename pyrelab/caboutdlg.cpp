@@ -1,4 +1,5 @@
-// CAboutDlg: template 100, "About Pyrelab".
+// CAboutDlg: the "About Pyrelab" box, with what a bug report needs to say
+// about the program and the OpenGL it runs on.
 #include "caboutdlg.h"
 
 #include <QLabel>

@@ -300,11 +300,10 @@ void CPreviewWidget::ReleaseScene()
         return;
     m_bSceneReady = false;
     m_pWindow->makeCurrent();
-    m_pView->ReleaseTextures();
+    m_pView->ReleaseScene();
     if (m_nScaledTexture != 0) {
         glDeleteTextures(1, &m_nScaledTexture);
         m_nScaledTexture = 0;
     }
-    glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
     m_pWindow->doneCurrent();
 }

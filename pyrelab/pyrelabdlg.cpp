@@ -123,13 +123,21 @@ void CPyrelabDlg::OnInitDialog()
     m_RotationClock.start();
 }
 
+QString CPyrelabDlg::PreviewFailureMessage(const QString &sReason)
+{
+    return tr("The preview cannot get an OpenGL context, so the effect is not drawn: %1.\n\n"
+              "The display must offer OpenGL (through its graphics driver or Mesa). "
+              "Everything else works: the effect can still be edited, loaded and saved.")
+        .arg(sReason);
+}
+
 void CPyrelabDlg::OnPreviewFailed(const QString &sReason)
 {
-    // The messages the editor has always shown for a preview it cannot set
-    // up; the reason goes to the console. The rest of the window works on.
+    // One message that says what is lost and why; a Linux user has no use
+    // for the names of the calls that failed. The rest of the window works
+    // on, so the effect can still be edited and saved.
     qWarning("Pyrelab: the preview is not available: %s", qPrintable(sReason));
-    ShowMessage(QStringLiteral("Error"), QStringLiteral("ChoosePixelFormat failed"), QMessageBox::Critical);
-    ShowMessage(QStringLiteral("Error"), QStringLiteral("SetPixelformat Failed!"), QMessageBox::Critical);
+    ShowMessage(QStringLiteral("Pyrelab"), PreviewFailureMessage(sReason), QMessageBox::Warning);
 }
 
 void CPyrelabDlg::TogglePause()

@@ -1,6 +1,6 @@
 // CPyrelabDlg: the particle editor's one window. A live preview of the edited
-// particle system on the left; 42 parameter rows (spin arrows and a value
-// box each), the emitter shape and the particle kind on the right and at the
+// particle system on the left; a row for each parameter (spin arrows and a
+// value box each, as scene/pyrelabrows.h lists them), the emitter shape and the particle kind on the right and at the
 // bottom; commands to reset, load, save and pick a texture. Every change acts
 // on the running effect at once and can be undone.
 //
@@ -187,6 +187,10 @@ public slots:
     // Escape and the close box: the same question.
     void reject() override;
     void done(int nResult) override;
+
+    // What the user is told when the preview gets no OpenGL context;
+    // `sReason` says why (from Qt or the scene).
+    static QString PreviewFailureMessage(const QString &sReason);
 
 protected:
     // Tells the user something; tests replace it to read the text without a

@@ -1,7 +1,7 @@
 // Dialog units on Linux, for the editor and the launcher alike: the
-// desktop's user-interface font stands in for the templates' 8-point dialog
-// font, with four horizontal units to its average letter width and eight
-// vertical units to its height. The average is taken over the 52 Latin
+// desktop's user-interface font stands in for the 8-point dialog font the
+// layouts were drawn in, with four horizontal units to its average letter
+// width and eight vertical units to its height. The average is taken over the 52 Latin
 // letters, as dialog units are defined, rather than from the font's own
 // figure, which runs narrow for many fonts and would cut captions off. The
 // units stay fractional, so the layout follows the font closely.

@@ -28,6 +28,7 @@
 #include "texturefile.h"
 #include "tools/kvcimageloader.h"
 #include "tools/kvdatafolder.h"
+#include "tools/kvmessages.h"
 #include "tools/kvsafetext.h"
 
 namespace Korvane {
@@ -35,20 +36,6 @@ namespace Korvane {
 namespace {
 
 constexpr const char *Program = "pyrelab-render: ";
-
-// The engine's image loader reports on standard output, which is the
-// benchmark's channel; its messages are replaced by the renderer's own.
-class QuietCout {
-public:
-    QuietCout() : m_old(std::cout.rdbuf(m_sink.rdbuf())) {}
-    ~QuietCout() { std::cout.rdbuf(m_old); }
-    QuietCout(const QuietCout &) = delete;
-    QuietCout &operator=(const QuietCout &) = delete;
-
-private:
-    std::ostringstream m_sink;
-    std::streambuf *m_old;
-};
 
 // Gives the view's system the effect's parameters; `textureName` is the
 // texture its sprites want, when `wantsTexture`. False with `error` when the
@@ -98,7 +85,10 @@ void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
     const std::string path = FindTextureFile(name, folders);
     bool loaded = false;
     if (!path.empty()) {
-        QuietCout quiet;
+        // The loader's messages would land on standard output, the
+        // benchmark's channel; the view's reason replaces them below.
+        std::ostringstream dropped;
+        KvScopedMessageStream quiet(dropped);
         loaded = view.LoadTexture(path);
     }
     if (loaded)
@@ -286,14 +276,22 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
     {
         // InitScene tries the editor's start texture in "../Data/Textures"
         // from where the renderer runs; the effect's own is found below.
-        QuietCout quiet;
+        std::ostringstream dropped;
+        KvScopedMessageStream quiet(dropped);
         if (view.InitScene() != 1) {
             err << Program << "no OpenGL context: " << view.LastError() << '\n';
             return RenderExitFailure;
         }
     }
+    // The view's texture and list go before the view does; the context
+    // stays current until the process ends.
+    struct SceneRelease {
+        CGlView &view;
+        ~SceneRelease() { view.ReleaseScene(); }
+    } release{view};
     if (wantsTexture && !options.textureFile.empty()) {
-        QuietCout quiet;
+        std::ostringstream dropped;
+        KvScopedMessageStream quiet(dropped);
         view.m_System.SetTextureName(textureName);
         if (!view.LoadTexture(options.textureFile)) {
             view.m_System.TextureId = 0;

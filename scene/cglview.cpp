@@ -20,6 +20,7 @@
 #include "object/kvtextureoutline.h"
 #include "texturefile.h"
 #include "tools/kvcimageloader.h"
+#include "tools/kvmessages.h"
 #include "tools/kvsafetext.h"
 
 CGlView::CGlView()
@@ -73,12 +74,25 @@ int CGlView::InitScene()
     m_strError.clear();
     SetupGlState();
     BuildGridDisplayList();
+    m_bGridBuilt = true;
     if (!m_strTextureFolder.empty())
         LoadTexture(StartTextureFile(m_strTextureFolder));
     else
         m_System.TextureId = static_cast<int>(m_nTexture);
     m_System.SetTextureName(StartTextureName);
     return 1;
+}
+
+void CGlView::ReleaseScene()
+{
+    ReleaseTextures();
+    // The list's name is fixed; only the view that compiled it deletes it.
+    if (m_bGridBuilt) {
+        glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
+        m_bGridBuilt = false;
+    }
+    // Nothing may draw with the freed name, were the system drawn again.
+    m_System.TextureId = 0;
 }
 
 void CGlView::ResizeScene(int width, int height)
@@ -259,11 +273,11 @@ bool CGlView::LoadTexture(const std::string &path)
     bool loaded = false;
     KvCImageLoader image;
     KvTextureUpload upload;
-    // The loader gives its reasons on standard output: they still go there,
-    // and the last one also goes into the message.
+    // The loader gives its reasons as engine messages: they still go where
+    // the host sends those, and the last one also goes into the message.
     std::ostringstream said;
     {
-        std::streambuf *const shown = std::cout.rdbuf(said.rdbuf());
+        Korvane::KvScopedMessageStream kept(said);
         try {
             loaded = ReadImage(image, path) && KvCTexture::UploadFormat(image, upload);
         } catch (const KvCException &) {
@@ -271,9 +285,8 @@ bool CGlView::LoadTexture(const std::string &path)
         } catch (const std::bad_alloc &) {
             loaded = false;
         }
-        std::cout.rdbuf(shown);
-        std::cout << said.str() << std::flush;
     }
+    Korvane::KvMessageStream() << said.str() << std::flush;
     if (loaded) {
         m_strError.clear();
         ReleaseTextures();

@@ -59,6 +59,13 @@ public:
     // clear colour, depth test (less or equal), back faces culled. Lighting,
     // blending and texturing are the drawing code's business.
     static void SetupGlState();
+    // Frees what InitScene and LoadTexture made in the current context: the
+    // texture (and the outline measured for it) and the grid's display list.
+    // The host calls it while that context is still current, before the
+    // context goes; the view's destructor makes no GL call, as by then there
+    // may be no context. Harmless when there is nothing to free; InitScene
+    // may follow to set the scene up again.
+    void ReleaseScene();
     // Viewport and perspective projection for a width x height drawable.
     void ResizeScene(int width, int height);
     // Renders one frame and advances the particle system by one tick. The
@@ -71,8 +78,9 @@ public:
     // says (.tga, .pcx, .ppm, .png; anything else as a 24-bit BMP) by the
     // engine's image loader; on failure the previous texture stays. A path
     // that names no file fails before the loader is asked (which would report
-    // it on standard output). In every case the system's TextureId becomes
-    // m_nTexture.
+    // it as an engine message). The loader's messages still go to the
+    // engine's message stream; the last one is the reason in LastError. In
+    // every case the system's TextureId becomes m_nTexture.
     bool LoadTexture(const std::string &path);
 
     // The camera. Angles are degrees, kept within a turn either way (as
@@ -161,6 +169,7 @@ private:
     float m_fRotX;
     float m_fRotY;
     KvCVec3D m_Target;
+    bool m_bGridBuilt = false;  // whether this view compiled the grid's list
     float m_fAspect = 1.0f;  // of the drawable, as ResizeScene was last told
     float m_fBackground[3] = {0.0f, 0.0f, 0.0f};
 };

@@ -23,7 +23,8 @@ struct KvIdEntry {
 class KvManagerId : public KvManager {
 public:
     // The program's registry: made on the first call (without Init); later
-    // calls write "Error singleton already created" to std::cout and return
+    // calls write "Error singleton already created" to the engine's message
+    // stream (tools/kvmessages.h) and return
     // the first one.
     static KvManagerId *CreateSingleton();
 

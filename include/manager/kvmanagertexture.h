@@ -7,7 +7,7 @@
 //
 // Operations that take a name cut it at its first "." first. The failure
 // messages of Load go to the manager's output stream; the error line of the
-// lookups goes to std::cout.
+// lookups goes to the engine's message stream (tools/kvmessages.h).
 #pragma once
 
 #include <string>
@@ -20,7 +20,8 @@
 class KvManagerTexture : public KvManagerObject<KvCTexture> {
 public:
     // The program's texture manager, made on the first call (without Init).
-    // A second call writes "Error singleton already created" to std::cout and
+    // A second call writes "Error singleton already created" to the engine's
+    // message stream and
     // returns the first one.
     static KvManagerTexture *CreateSingleton();
     // The same instance without the warning, made on first use: engine code

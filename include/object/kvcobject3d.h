@@ -9,7 +9,7 @@ class KvCObject3D : public KvCObject {
 public:
     KvCObject3D();
 
-    // Writes the six-line information dump to std::cout.
+    // Writes the six-line information dump to the engine's message stream.
     void ShowInfo();
 
     // The x and y setters bring the angle into range at once; z is stored as given.

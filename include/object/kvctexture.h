@@ -47,7 +47,8 @@ public:
     void SetActive();
     // Names the texture after FileName (cut at its first "."), reads the image
     // "../Data/Textures/" + FileName and uploads it with all mipmap levels.
-    // False, with a line on std::cout, when the image is refused; a missing
+    // False, with a line on the engine's message stream (tools/kvmessages.h),
+    // when the image is refused; a missing
     // file or a broken PCX throws. A failed load keeps the earlier texture and
     // loader. Needs a current OpenGL context.
     bool LoadFile(std::string FileName) override;

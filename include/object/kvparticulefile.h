@@ -34,8 +34,10 @@ std::string KvPartCloseMarker(std::string_view key);
 
 }  // namespace Korvane
 
-// The 48 lines of the file for this system, each ended by '\n'. Numbers are
-// written the same whatever the process locale: decimal point, no grouping.
+// The file's text for this system, one value a line, each line ended by
+// '\n': the 48 lines every file has, and the over-life and blending keys
+// that differ from their stand-ins. Numbers are written the same whatever
+// the process locale: decimal point, no grouping.
 std::string FormatParticuleSystem(const KvCSystemeParticule &system);
 
 // Saves the system to path. The text goes to a temporary file in the same

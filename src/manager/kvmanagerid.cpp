@@ -6,6 +6,7 @@
 
 #include "kvexception.h"
 #include "kvguard.h"
+#include "tools/kvmessages.h"
 
 bool KvManagerId::SingletonCreated = false;
 KvManagerId *KvManagerId::Singleton = nullptr;
@@ -29,7 +30,7 @@ KvManagerId *KvManagerId::CreateSingleton()
 {
     KV_GUARD_BEGIN("KvManagerId *KvManagerId::CreateSingleton()");
     if (SingletonCreated) {
-        std::cout << "Error singleton already created" << std::endl;
+        Korvane::KvMessageStream() << "Error singleton already created" << std::endl;
         return Singleton;
     }
     SingletonCreated = true;

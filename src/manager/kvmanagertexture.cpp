@@ -9,6 +9,7 @@
 #include "kvexception.h"
 #include "kvguard.h"
 #include "tools/kvsafetext.h"
+#include "tools/kvmessages.h"
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
@@ -36,7 +37,7 @@ KvManagerTexture *KvManagerTexture::CreateSingleton()
 {
     KV_GUARD_BEGIN("KvManagerTexture *KvManagerTexture::CreateSingleton()");
     if (SingletonCreated) {
-        std::cout << "Error singleton already created" << std::endl;
+        Korvane::KvMessageStream() << "Error singleton already created" << std::endl;
         return Singleton;
     }
     SingletonCreated = true;
@@ -161,7 +162,7 @@ bool KvManagerTexture::SetCurrentObject(std::string Name)
         return true;
     }
     if (!Load(name))
-        std::cout << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
+        Korvane::KvMessageStream() << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
                   << " Current object"
                   << std::endl;
     return false;
@@ -178,7 +179,7 @@ bool KvManagerTexture::SetCurrentObject(Korvane::KvId id)
     try {
         texture->SetActive();
     } catch (...) {
-        std::cout << "KvManagerTexture ::Exception can make :" << CurrentId << " Current object"
+        Korvane::KvMessageStream() << "KvManagerTexture ::Exception can make :" << CurrentId << " Current object"
                   << std::endl;
         return false;
     }
@@ -195,7 +196,7 @@ int KvManagerTexture::GetTextureId(std::string Name)
     if (const KvCTexture *texture = GetObject(CurrentId))
         return static_cast<int>(texture->textureId);
     if (!Load(name))
-        std::cout << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
+        Korvane::KvMessageStream() << "KvManagerTexture ::Exception can make :" << Korvane::SafeText(name)
                   << " Current object"
                   << std::endl;
     return -1;
@@ -212,7 +213,7 @@ int KvManagerTexture::GetTextureId(Korvane::KvId id)
         CurrentId = id;
         return static_cast<int>(texture->textureId);
     } catch (...) {
-        std::cout << "KvManagerTexture ::Exception can make :" << CurrentId << " Current object"
+        Korvane::KvMessageStream() << "KvManagerTexture ::Exception can make :" << CurrentId << " Current object"
                   << std::endl;
         return -1;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kvguard.h"
+#include "tools/kvmessages.h"
 
 KvCObject3D::KvCObject3D()
     : Velocity(0.01f, 0.0f, 0.0f), Gravity(), Acceleration(0.0), Life(0.0), Position(),
@@ -47,7 +48,7 @@ void KvCObject3D::ShowInfo()
         Format("Life :%f", Life),
     };
     for (const std::string &line : lines)
-        std::cout << line << std::endl;
+        Korvane::KvMessageStream() << line << std::endl;
     KV_GUARD_END;
 }
 

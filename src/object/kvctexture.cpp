@@ -12,6 +12,7 @@
 #include "kvguard.h"
 #include "kvtypes.h"
 #include "tools/kvsafetext.h"
+#include "tools/kvmessages.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
@@ -74,7 +75,7 @@ bool KvCTexture::LoadFile(std::string FileName)
     SetName(FileName);
     KvTextureUpload upload;
     if (!loader->LoadImage(Folder + FileName) || !UploadFormat(*loader, upload)) {
-        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+        Korvane::KvMessageStream() << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
                   << std::endl;
         return false;
     }
@@ -110,7 +111,7 @@ bool KvCTexture::LoadFile(std::string FileName)
     if (built != 0) {
         // An incomplete texture would draw as nothing while claiming success.
         glDeleteTextures(1, &id);
-        std::cout << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
+        Korvane::KvMessageStream() << "KvCTexture Exception::unable to load file " << Korvane::SafeText(FileName)
                   << std::endl;
         return false;
     }

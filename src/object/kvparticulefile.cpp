@@ -1,4 +1,4 @@
-// The .part writer: the 48 lines of a particle-system file, and a save that
+// The .part writer: the text of a particle-system file, and a save that
 // never leaves a half-written or missing file behind; and the reader's parser.
 // Both walk the effect description. Numbers are formatted with std::to_chars,
 // which ignores the process locale: a desktop program runs under the user's

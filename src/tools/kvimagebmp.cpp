@@ -4,6 +4,7 @@
 
 #include "kvimagedecode.h"
 #include "kvimagemessages.h"
+#include "tools/kvmessages.h"
 
 namespace Korvane::Image {
 
@@ -76,7 +77,7 @@ bool DecodeBmp(ImageFile &file, const std::string &name, DecodedImage &image)
     Bytes pixels = Allocate(rowBytes * h);
     if (!pixels) {
         // The one message of the loader that ends without a line end.
-        std::cout << "Error allocating memory for color-corrected image data" << std::flush;
+        Korvane::KvMessageStream() << "Error allocating memory for color-corrected image data" << std::flush;
         return false;
     }
     unsigned char padding[3];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/kvsafetext.h"
+#include "tools/kvmessages.h"
 
 namespace Korvane::Image {
 
@@ -25,7 +26,7 @@ const Part &Shown(const Part &part)
 template <typename... Parts>
 void Say(const Parts &...parts)
 {
-    (std::cout << ... << Shown(parts)) << std::endl;
+    (KvMessageStream() << ... << Shown(parts)) << std::endl;
 }
 
 // "Image size from NAME is out of range: W x H."

@@ -1,7 +1,7 @@
 // Shared by the image reader fuzz targets. The readers take file names, so
 // each input is written to a file in a private scratch folder first; the
-// messages and call-stack reports of refused inputs go to a silenced
-// std::cout. After each load the loader must hold either a whole image (its
+// messages and call-stack reports of refused inputs go to an engine message
+// stream that discards them. After each load the loader must hold either a whole image (its
 // last byte readable) or none at all.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tools/kvcimageloader.h"
+#include "tools/kvmessages.h"
 
 namespace KvFuzz {
 
@@ -37,7 +38,8 @@ inline const std::string &ScratchBase()
         removeAtExit = folder;
         std::atexit([] { std::filesystem::remove_all(removeAtExit); });
         static NullBuffer silent;
-        std::cout.rdbuf(&silent);
+        static std::ostream quiet(&silent);
+        Korvane::KvSetMessageStream(&quiet);
         return folder + "/image";
     }();
     return base;

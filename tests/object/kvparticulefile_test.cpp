@@ -1,4 +1,4 @@
-// The .part writer: the 48 lines byte for byte, number formats whatever the
+// The .part writer: every line byte for byte, number formats whatever the
 // locale, and a save that never destroys the file it replaces.
 #include <gtest/gtest.h>
 

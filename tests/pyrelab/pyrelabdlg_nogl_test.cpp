@@ -1,6 +1,7 @@
 // The editor where Qt can make no OpenGL context (the X server's GL is
-// switched off for Qt before it starts): the two error messages, then a
-// window that works without its preview.
+// switched off for Qt before it starts): one message that says the preview
+// has no OpenGL context and why, then a window that works without its
+// preview.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -40,9 +41,14 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     RecordingDlg dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTRY_COMPARE(dlg.m_Messages.size(), 2);
-    QCOMPARE(dlg.m_Messages[0], QStringLiteral("Error|ChoosePixelFormat failed"));
-    QCOMPARE(dlg.m_Messages[1], QStringLiteral("Error|SetPixelformat Failed!"));
+    QTRY_COMPARE(dlg.m_Messages.size(), 1);
+    QCOMPARE(dlg.m_Messages[0],
+             QStringLiteral("Pyrelab|The preview cannot get an OpenGL context, so the effect is "
+                            "not drawn: no OpenGL context can be created on this display.\n\n"
+                            "The display must offer OpenGL (through its graphics driver or "
+                            "Mesa). Everything else works: the effect can still be edited, "
+                            "loaded and saved."));
+    QVERIFY(!dlg.m_Messages[0].contains(QLatin1String("PixelFormat"), Qt::CaseInsensitive));
     // No OpenGL widget at all: the control is an empty frame.
     QVERIFY(dlg.Preview() == nullptr);
     QWidget *pFrame = dlg.findChild<QWidget *>(QStringLiteral("103"));
@@ -59,7 +65,7 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 11);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("11"));
     QTest::qWait(50);
-    QCOMPARE(dlg.m_Messages.size(), 2);
+    QCOMPARE(dlg.m_Messages.size(), 1);
 }
 
 int main(int argc, char *argv[])

@@ -32,6 +32,7 @@
 #include "dialogtest.h"
 #include "dialogunits.h"
 #include "object/kvparticulefile.h"
+#include "object/kvtextureoutline.h"
 #include "pyrelabdlg.h"
 #include "pyrelabrows.h"
 #include "recordingdlg.h"
@@ -88,6 +89,7 @@ private slots:
     void damagedLoadSaysSoAndChangesNothing();
     void cancelledFileDialogsChangeNothing();
     void loadBeforeThePreviewShowsKeepsTheEffectsTexture();
+    void closingThePreviewFreesWhatTheSceneMade();
     void theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing();
 
     void changeTextureLoadsAndNamesTheBitmap();
@@ -738,6 +740,21 @@ void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
     QVERIFY(!dlg.IsModified());
+}
+
+void PyrelabDlgTest::closingThePreviewFreesWhatTheSceneMade()
+{
+    // The texture's name dies with the context; what the engine keeps of it
+    // (its measured outline) must go too, or a later texture given the same
+    // name would be drawn with a stale outline.
+    auto *pDlg = new RecordingDlg;
+    ShowAndWait(*pDlg);
+    QTRY_VERIFY(pDlg->Preview()->IsSceneReady());
+    const unsigned nTexture = pDlg->GlView().m_nTexture;
+    QVERIFY(nTexture != 0);
+    QVERIFY(KvTextureOutlines::Find(static_cast<int>(nTexture)) != nullptr);
+    delete pDlg;
+    QVERIFY(KvTextureOutlines::Find(static_cast<int>(nTexture)) == nullptr);
 }
 
 void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()

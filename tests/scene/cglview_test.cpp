@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "object/kveffectdescription.h"
 #include "pyrelabrows.h"
 #include "scratch.h"
+#include "object/kvtextureoutline.h"
 #include "tools/kvcimageloader.h"
+#include "tools/kvmessages.h"
 
 using KvTest::FeedbackPrimitive;
 
@@ -634,6 +637,80 @@ TEST(CGlViewBrightness, AlphaIsTheBrightestChannel)
     const unsigned char red[] = {0, 0, 0, 0, 0, 0, 200, 0, 0};
     EXPECT_EQ(CGlView::BrightnessAsAlpha(red, 3, 1, false),
               (std::vector<unsigned char>{255, 255, 255, 0, 255, 0, 0, 0, 255, 0, 0, 200}));
+
+TEST_F(CGlViewTest, ReleaseSceneFreesTheTextureItsOutlineAndTheGridList)
+{
+    const std::string folder = m_scratch / "tex";
+    KvTest::WriteFile(folder + "/twirl.bmp", KvTest::MakeBmp(KvTest::Picture::Pattern(8, 8, 1)));
+    CGlView view;
+    view.m_strTextureFolder = folder;
+    ASSERT_EQ(view.InitScene(), 1);
+    const unsigned int texture = view.m_nTexture;
+    ASSERT_NE(texture, 0u);
+    ASSERT_TRUE(glIsTexture(texture));
+    ASSERT_TRUE(glIsList(static_cast<GLuint>(GridDisplayList)));
+    ASSERT_NE(KvTextureOutlines::Find(static_cast<int>(texture)), nullptr);
+
+    view.ReleaseScene();
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsList(static_cast<GLuint>(GridDisplayList)));
+    EXPECT_EQ(KvTextureOutlines::Find(static_cast<int>(texture)), nullptr);
+    EXPECT_EQ(view.m_nTexture, 0u);
+    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Twice, or on a view that never set anything up: nothing to free.
+    view.ReleaseScene();
+    CGlView bare;
+    bare.ReleaseScene();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Set up again after a release: a working scene once more.
+    ASSERT_EQ(view.InitScene(), 1);
+    Track(view);
+    EXPECT_TRUE(glIsTexture(view.m_nTexture));
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(GridDisplayList)));
+    view.ReleaseScene();
+}
+
+TEST_F(CGlViewTest, AReleasedViewLeavesAnotherViewsGridAlone)
+{
+    CGlView first;
+    first.m_strTextureFolder.clear();
+    ASSERT_EQ(first.InitScene(), 1);
+    CGlView second;  // drawn in the same context, never set up itself
+    second.ReleaseScene();
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(GridDisplayList)));
+    first.ReleaseScene();
+    EXPECT_FALSE(glIsList(static_cast<GLuint>(GridDisplayList)));
+}
+
+TEST_F(CGlViewTest, LoadTextureSaysItsReasonWhereTheHostSendsEngineMessages)
+{
+    KvTest::BmpOptions eightBit;
+    eightBit.bits = 8;
+    const std::string paletted = m_scratch / "paletted.bmp";
+    KvTest::WriteFile(paletted, KvTest::MakeBmp(KvTest::Picture::Pattern(2, 2, 3), eightBit));
+
+    std::ostringstream host;
+    KvTest::CoutCapture capture;
+    CGlView view;
+    {
+        Korvane::KvScopedMessageStream sink(host);
+        EXPECT_FALSE(view.LoadTexture(paletted));
+    }
+    EXPECT_EQ(capture.Text(), "");
+    // The loader's line reaches the host's stream and is the view's reason.
+    const std::vector<std::string> lines = KvTest::SplitLines(host.str());
+    ASSERT_EQ(lines.size(), 1u) << host.str();
+    EXPECT_NE(lines[0].find(paletted), std::string::npos) << lines[0];
+    EXPECT_NE(view.LastError().find("(" + lines[0] + ")"), std::string::npos) << view.LastError();
+
+    // By default the same line goes to standard output.
+    CGlView plain;
+    EXPECT_FALSE(plain.LoadTexture(paletted));
+    EXPECT_EQ(capture.Text(), host.str());
+    EXPECT_EQ(plain.LastError(), view.LastError());
 }
 
 }  // namespace
