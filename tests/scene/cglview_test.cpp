@@ -637,6 +637,7 @@ TEST(CGlViewBrightness, AlphaIsTheBrightestChannel)
     const unsigned char red[] = {0, 0, 0, 0, 0, 0, 200, 0, 0};
     EXPECT_EQ(CGlView::BrightnessAsAlpha(red, 3, 1, false),
               (std::vector<unsigned char>{255, 255, 255, 0, 255, 0, 0, 0, 255, 0, 0, 200}));
+}
 
 TEST_F(CGlViewTest, ReleaseSceneFreesTheTextureItsOutlineAndTheGridList)
 {
