@@ -20,7 +20,7 @@
 #include "math/kvgldraw.h"
 #include "object/kvcrandom.h"
 #include "object/kveffectdescription.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "scratch.h"
 #include "tools/kvcimageloader.h"
 
