@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "object/kvcrandom.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace KvBench {
 

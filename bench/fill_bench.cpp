@@ -35,7 +35,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvtextureoutline.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "object/kvcsystemeparticule.h"
 #include "object/kvemittershape.h"
 #include "tools/kvcimageloader.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace {
 

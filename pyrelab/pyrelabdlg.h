@@ -31,7 +31,7 @@
 #include "cspinarrows.h"
 #include "cvalueedit.h"
 #include "edithistory.h"
-#include "pyrelabrows.h"
+#include "pyrelablayout.h"
 
 class CGlView;
 class CPreviewWidget;

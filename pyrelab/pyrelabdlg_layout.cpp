@@ -202,25 +202,25 @@ void CPyrelabDlg::BuildControls()
     m_Lists.resize(PyrelabLists.size());
     for (std::size_t i = 0; i < PyrelabLists.size(); ++i) {
         const CPyrelabList &list = PyrelabLists[i];
-        const CPyrelabGroup &group = *FindPyrelabGroup(list.pszGroup);
+        const CPyrelabGroup &group = *FindPyrelabGroup(list.Facts().pszGroup);
         QWidget *pPanel = Panel(group.panel);
-        auto *pLabel = place(new QLabel(Text(list.pszLabel), pPanel), 0, group.panel,
+        auto *pLabel = place(new QLabel(Text(list.Facts().pszLabel), pPanel), 0, group.panel,
                              QRect(list.nLabelX, list.nLabelY, list.nLabelW, list.nLabelH));
-        pLabel->setObjectName(QStringLiteral("label:") + Text(list.pszLabel));
+        pLabel->setObjectName(QStringLiteral("label:") + Text(list.Facts().pszLabel));
         pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto *pCombo = place(new QComboBox(pPanel), list.nId, group.panel,
                              QRect(list.nListX, list.nListY, list.nListW, 13));
         pCombo->setEditable(false);
         pCombo->setMaxVisibleItems(10);
         m_bSettingControls = true;
-        for (const CPyrelabChoice &choice : list.choices)
+        for (const CParameterChoice &choice : list.Facts().choices)
             pCombo->addItem(Text(choice.pszText), choice.nValue);
         if (list.bSorted)
             pCombo->model()->sort(0);
         m_bSettingControls = false;
         const int nRoom = PanelRect(group.panel, QRect(group.nX + group.nW - 5, 0, 1, 1)).left() - pCombo->x();
         pCombo->resize(qBound(pCombo->width(), pCombo->sizeHint().width(), nRoom), pCombo->height());
-        const QString sTip = ToolTipText(list.pszHelp);
+        const QString sTip = ToolTipText(list.Facts().pszHelp);
         pLabel->setToolTip(sTip);
         pCombo->setToolTip(sTip);
         m_Lists[i] = ListControls{&list, pCombo};
@@ -237,13 +237,13 @@ void CPyrelabDlg::BuildControls()
     m_Rows.resize(PyrelabRows.size());
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i) {
         const CPyrelabRow &row = PyrelabRows[i];
-        const CPyrelabPanel panel = FindPyrelabGroup(row.pszGroup)->panel;
+        const CPyrelabPanel panel = FindPyrelabGroup(row.Facts().pszGroup)->panel;
         QWidget *pPanel = Panel(panel);
         RowControls &controls = m_Rows[i];
         controls.pRow = &row;
-        const QString sTip = ToolTipText(PyrelabRowToolTip(row));
+        const QString sTip = ToolTipText(ParameterToolTip(row.Facts()));
         const QRect editRect = PanelRect(panel, QRect(row.nEditX, row.nEditY, row.nEditW, 14));
-        controls.pLabel = place(new QLabel(Text(row.pszLabel), pPanel), 0, panel,
+        controls.pLabel = place(new QLabel(Text(row.Facts().pszLabel), pPanel), 0, panel,
                                 QRect(row.nLabelX, row.nLabelY, row.nLabelW, 14));
         controls.pLabel->setObjectName(QStringLiteral("label:%1").arg(row.nEditId));
         controls.pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -275,7 +275,7 @@ void CPyrelabDlg::BuildControls()
                                              : controls.pSpin->StepSize(modifiers);
                     controls.pSpin->Step(nSteps * nSize, bRepeat);
                 });
-        const CPyrelabRowSteps steps = PyrelabRowSteps(row, false);
+        const CParameterSteps steps = ParameterSteps(row.Facts(), false);
         controls.pSpin->SetStepSizes(steps.nPlain, steps.nCoarse, steps.nFine);
     }
     BuildColourButtons();
@@ -293,12 +293,12 @@ void CPyrelabDlg::BuildControls()
     std::vector<std::tuple<int, int, int, QWidget *>> chain;
     for (const ListControls &list : m_Lists) {
         const CPyrelabList &l = *list.pList;
-        const bool bColumn = FindPyrelabGroup(l.pszGroup)->panel == CPyrelabPanel::Parameters;
+        const bool bColumn = FindPyrelabGroup(l.Facts().pszGroup)->panel == CPyrelabPanel::Parameters;
         chain.emplace_back(bColumn ? 0 : l.nListX < BottomTabSplit ? 1 : 2, l.nListY, l.nListX, list.pCombo);
     }
     for (const RowControls &row : m_Rows) {
         const CPyrelabRow &r = *row.pRow;
-        const bool bColumn = FindPyrelabGroup(r.pszGroup)->panel == CPyrelabPanel::Parameters;
+        const bool bColumn = FindPyrelabGroup(r.Facts().pszGroup)->panel == CPyrelabPanel::Parameters;
         chain.emplace_back(bColumn ? 0 : r.nEditX < BottomTabSplit ? 1 : 2, r.nEditY, r.nEditX, row.pEdit);
     }
     std::stable_sort(chain.begin(), chain.end(), [](const auto &a, const auto &b) {

@@ -1,5 +1,5 @@
 // CPyrelabDlg's parameter rows and lists: each row's spin arrows and value
-// box bound to the effect value the row table names, typed values, the
+// box bound to the effect value the row's facts name, typed values, the
 // reset, and the choice lists (emitter shape, particle kind).
 #include "pyrelabdlg.h"
 
@@ -39,17 +39,17 @@ void CPyrelabDlg::ResetParameters()
 {
     KvCSystemeParticule &system = System();
     for (const ListControls &list : m_Lists) {
-        if (list.pList->nResetValue == PyrelabListKeptOnReset)
+        if (list.pList->Facts().nResetValue == ParameterKeptOnReset)
             continue;
-        SelectByData(list.pCombo, list.pList->nResetValue);
-        list.pList->EffectValue().Set(system, list.pList->nResetValue);
+        SelectByData(list.pCombo, list.pList->Facts().nResetValue);
+        list.pList->Facts().EffectValue().Set(system, list.pList->Facts().nResetValue);
     }
     for (RowControls &row : m_Rows) {
-        const double value = PyrelabRowValue(*row.pRow, row.pRow->nStartPos);
-        row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
-        row.pSpin->SetRange(row.pRow->nMin, row.pRow->nMax);
-        row.pSpin->SetPos(row.pRow->nStartPos);
-        row.pRow->SetIn(system, value);
+        const double value = ParameterValue(row.pRow->Facts(), row.pRow->Facts().nStartPos);
+        row.sText = QString::fromStdString(ParameterText(row.pRow->Facts(), value));
+        row.pSpin->SetRange(row.pRow->Facts().nMin, row.pRow->Facts().nMax);
+        row.pSpin->SetPos(row.pRow->Facts().nStartPos);
+        row.pRow->Facts().SetIn(system, value);
     }
     UpdateData();
 }
@@ -73,8 +73,8 @@ void CPyrelabDlg::UpdateData()
         row.pEdit->ShowValue(row.sText);
         // A value the box cannot show exactly (one loaded from a file) is
         // given in full, a hover away.
-        QString sTip = QString::fromStdString(PyrelabRowToolTip(*row.pRow));
-        const std::string note = PyrelabRowValueNote(*row.pRow, row.pRow->GetFrom(system));
+        QString sTip = QString::fromStdString(ParameterToolTip(row.pRow->Facts()));
+        const std::string note = ParameterValueNote(row.pRow->Facts(), row.pRow->Facts().GetFrom(system));
         if (!note.empty())
             sTip += QLatin1Char('\n') + QString::fromStdString(note);
         row.pEdit->setToolTip(Qt::convertFromPlainText(sTip, Qt::WhiteSpaceNormal));
@@ -83,8 +83,8 @@ void CPyrelabDlg::UpdateData()
 
 void CPyrelabDlg::ShowRowValue(RowControls &row, double value)
 {
-    row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
-    row.pSpin->SetPos(PyrelabRowPosition(*row.pRow, value));
+    row.sText = QString::fromStdString(ParameterText(row.pRow->Facts(), value));
+    row.pSpin->SetPos(ParameterPosition(row.pRow->Facts(), value));
 }
 
 void CPyrelabDlg::ShowFollowers(const RowControls &edited)
@@ -96,9 +96,9 @@ void CPyrelabDlg::ShowFollowers(const RowControls &edited)
     for (RowControls &row : m_Rows) {
         if (&row == &edited)
             continue;
-        const double value = row.pRow->GetFrom(system);
-        if (QString::fromStdString(PyrelabRowText(*row.pRow, value)) != row.sText ||
-            PyrelabRowPosition(*row.pRow, value) != row.pSpin->Pos())
+        const double value = row.pRow->Facts().GetFrom(system);
+        if (QString::fromStdString(ParameterText(row.pRow->Facts(), value)) != row.sText ||
+            ParameterPosition(row.pRow->Facts(), value) != row.pSpin->Pos())
             ShowRowValue(row, value);
     }
 }
@@ -107,10 +107,10 @@ void CPyrelabDlg::ShowSystemValues()
 {
     const KvCSystemeParticule &system = m_pGlView->m_System;
     for (RowControls &row : m_Rows)
-        ShowRowValue(row, row.pRow->GetFrom(system));
+        ShowRowValue(row, row.pRow->Facts().GetFrom(system));
     UpdateData();
     for (const ListControls &list : m_Lists)
-        SelectByData(list.pCombo, static_cast<int>(list.pList->EffectValue().Get(system)));
+        SelectByData(list.pCombo, static_cast<int>(list.pList->Facts().EffectValue().Get(system)));
 }
 
 void CPyrelabDlg::SelectByData(QComboBox *pCombo, int nValue)
@@ -131,13 +131,13 @@ void CPyrelabDlg::OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta)
     const qint64 nTarget = static_cast<qint64>(pDelta->nPos) + pDelta->nDelta;
     const int nNew = static_cast<int>(
         qBound(static_cast<qint64>(pSpin->Minimum()), nTarget, static_cast<qint64>(pSpin->Maximum())));
-    const double value = PyrelabRowValue(*row.pRow, nNew);
-    if (nNew == pDelta->nPos && row.pRow->GetFrom(System()) == value)
+    const double value = ParameterValue(row.pRow->Facts(), nNew);
+    if (nNew == pDelta->nPos && row.pRow->Facts().GetFrom(System()) == value)
         return;  // at the end of the range: nothing changes
 
     const EditState before = CurrentState();
-    row.pRow->SetIn(System(), value);
-    row.sText = QString::fromStdString(PyrelabRowText(*row.pRow, value));
+    row.pRow->Facts().SetIn(System(), value);
+    row.sText = QString::fromStdString(ParameterText(row.pRow->Facts(), value));
     // The spin moves itself once this returns; only the others are shown again.
     ShowFollowers(row);
     UpdateData();
@@ -152,7 +152,7 @@ void CPyrelabDlg::OnValueEntered(RowControls &row)
         pEdit->ShowValue(row.sText);
         return;
     }
-    const std::optional<double> value = PyrelabRowParse(*row.pRow, pEdit->text().toStdString());
+    const std::optional<double> value = ParameterParse(row.pRow->Facts(), pEdit->text().toStdString());
     if (!value) {
         // Not a number: refused, and the value shown again.
         QApplication::beep();
@@ -160,7 +160,7 @@ void CPyrelabDlg::OnValueEntered(RowControls &row)
         return;
     }
     const EditState before = CurrentState();
-    row.pRow->SetIn(System(), *value);
+    row.pRow->Facts().SetIn(System(), *value);
     ShowRowValue(row, *value);
     ShowFollowers(row);
     UpdateData();
@@ -184,13 +184,13 @@ void CPyrelabDlg::OnListChoice(const ListControls &list)
     if (m_bSettingControls || list.pCombo->currentIndex() < 0)
         return;
     const EditState before = CurrentState();
-    list.pList->EffectValue().Set(System(), list.pCombo->currentData().toInt());
+    list.pList->Facts().EffectValue().Set(System(), list.pCombo->currentData().toInt());
     Commit(before);
 }
 
 int CPyrelabDlg::WheelStep(const RowControls &row, Qt::KeyboardModifiers modifiers)
 {
-    const CPyrelabRowSteps steps = PyrelabRowSteps(*row.pRow, true);
+    const CParameterSteps steps = ParameterSteps(row.pRow->Facts(), true);
     if (modifiers & Qt::ShiftModifier)
         return steps.nCoarse;
     if (modifiers & Qt::ControlModifier)
@@ -331,7 +331,7 @@ void CPyrelabDlg::PickColour(int nButton, bool bMax, bool bMin)
         for (const RowControls &row : m_Rows) {
             const std::string_view key = row.pRow->pszKey;
             if ((bMax && key == button.pszMax[i]) || (bMin && key == button.pszMin[i]))
-                row.pRow->SetIn(System(), levels[i]);
+                row.pRow->Facts().SetIn(System(), levels[i]);
         }
     }
     ShowSystemValues();

@@ -24,7 +24,7 @@
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "texturefile.h"
 #include "tools/kvcimageloader.h"
 #include "tools/kvdatafolder.h"

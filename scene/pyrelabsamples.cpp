@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 const std::vector<CPyrelabSample> &PyrelabSamples()
 {
@@ -193,16 +193,16 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
     system.SetTextureName(sample.pszTexture);
     system.SetBlend(sample.nBlend);
     for (const auto &[pszName, nPos] : sample.Positions) {
-        const CPyrelabRow *pRow = nullptr;
-        for (const CPyrelabRow &row : PyrelabRows) {
-            if (std::string(row.pszName) == pszName)
-                pRow = &row;
+        const CParameterFacts *pRow = nullptr;
+        for (const CParameterFacts &facts : ParameterFacts) {
+            if (std::string(facts.pszName) == pszName)
+                pRow = &facts;
         }
         if (pRow == nullptr)
             throw std::invalid_argument(std::string("no editor row named ") + pszName);
         if (nPos < pRow->nMin || nPos > pRow->nMax)
             throw std::invalid_argument(std::string("position out of range for ") + pszName);
-        pRow->SetIn(system, PyrelabRowValue(*pRow, nPos));
+        pRow->SetIn(system, ParameterValue(*pRow, nPos));
     }
 }
 

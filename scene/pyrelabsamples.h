@@ -1,7 +1,7 @@
 // The sample effects shipped under Data/ParticuleSystem/. Each is a recipe
 // of editor moves: start from the editor's reset, pick the emitter, the
 // particle kind, the texture and the blend mode, and put rows at spin
-// positions. Applying a recipe goes through the editor's row table, so a
+// positions. Applying a recipe goes through the values' facts, so a
 // sample holds exactly the values the editor would have after the same
 // clicks.
 #pragma once

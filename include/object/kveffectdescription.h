@@ -3,10 +3,12 @@
 // (KvParticuleFileValues) and the table below, which drives the writer and
 // the parser of .part files, storing parsed values in a KvCSystemeParticule,
 // reading a system's values back (the editor's undo and unsaved-changes
-// check), and the editor's rows, which name the value each of them edits.
+// check), and the facts of the editor's values, which name the value each
+// of them stands for.
 //
 // A new numeric parameter is its member in KvCSystemeParticule, one line
-// here, and one row in the editor's table if the editor shows it.
+// here, and, if the editor shows it, one row of facts (its range, step,
+// unit and help) and one row of the editor's layout.
 #pragma once
 
 #include <array>

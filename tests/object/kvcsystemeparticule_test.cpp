@@ -12,7 +12,7 @@
 #include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
 #include "particle_helpers.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 using KvTest::TestSystem;
 

@@ -17,7 +17,7 @@
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 #include "particle_helpers.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace {
 

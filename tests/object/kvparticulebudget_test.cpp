@@ -13,7 +13,7 @@
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
 #include "particle_helpers.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Helpers shared by the particle engine's tests: access to a system's
 // protected members and GL state snapshots. The editor's start values come
-// from the scene's row table (ApplyEditorStartValues).
+// from the scene's parameter facts (ApplyEditorStartValues).
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "object/kvcparticule.h"
 #include "object/kvcsystemeparticule.h"
 

@@ -35,7 +35,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabapp.h"
 #include "pyrelabcommandline.h"
-#include "pyrelabrows.h"
+#include "pyrelablayout.h"
 #include "pyrelabsettings.h"
 #include "recordingdlg.h"
 #include "texturefile.h"
@@ -833,7 +833,7 @@ void PyrelabFilesTest::aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay
     QVERIFY2(dlg.m_Messages[0].contains(why), qPrintable(dlg.m_Messages[0]));
     QCOMPARE(Formatted(dlg.System()), before);
     for (const CPyrelabRow &row : PyrelabRows)
-        QCOMPARE(row.GetFrom(dlg.System()), row.GetFrom(start));
+        QCOMPARE(row.Facts().GetFrom(dlg.System()), row.Facts().GetFrom(start));
     QVERIFY(dlg.FilePath().isEmpty());
     QVERIFY(!dlg.IsModified());
     QVERIFY(dlg.RecentFiles().isEmpty());

@@ -34,7 +34,7 @@
 #include "object/kvparticulefile.h"
 #include "object/kvtextureoutline.h"
 #include "pyrelabdlg.h"
-#include "pyrelabrows.h"
+#include "pyrelablayout.h"
 #include "recordingdlg.h"
 #include "pyrelabsamples.h"
 
@@ -231,14 +231,14 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
     for (const auto &[nId, units] : {qMakePair(1013, QRect(243, 385, 88, 31)),
                                      qMakePair(1051, QRect(442, 17, 52, 30))}) {
         QWidget *pList = Control(dlg, nId);
-        const QPoint shift(FindPyrelabGroup(FindPyrelabList(nId)->pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
+        const QPoint shift(FindPyrelabGroup(FindPyrelabList(nId)->Facts().pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
         QCOMPARE(GeometryIn(dlg, *pList).topLeft(), dlg.MapDialogRect(units).topLeft() + shift);
         QVERIFY(pList->width() >= dlg.MapDialogRect(units).width());
         QVERIFY(dlg.rect().contains(GeometryIn(dlg, *pList)));
     }
     for (const CPyrelabRow &row : PyrelabRows) {
         // The column moves left by its scroll bar.
-        const QPoint shift(FindPyrelabGroup(row.pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
+        const QPoint shift(FindPyrelabGroup(row.Facts().pszGroup)->panel == CPyrelabPanel::Parameters ? -nBar : 0, 0);
         QCOMPARE(GeometryIn(dlg, *dlg.Edit(row.nEditId)),
                  dlg.MapDialogRect(QRect(row.nEditX, row.nEditY, row.nEditW, 14)).translated(shift));
         QCOMPARE(GeometryIn(dlg, *dlg.Spin(row.nSpinId)),
@@ -249,10 +249,10 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         QVERIFY(!dlg.Edit(row.nEditId)->isReadOnly());
         auto *pLabel = dlg.findChild<QLabel *>(QStringLiteral("label:%1").arg(row.nEditId));
         QVERIFY(pLabel);
-        QCOMPARE(pLabel->text(), QString::fromLatin1(row.pszLabel));
+        QCOMPARE(pLabel->text(), QString::fromLatin1(row.Facts().pszLabel));
         QCOMPARE(GeometryIn(dlg, *pLabel).topLeft(),
                  dlg.MapDialogRect(QRect(row.nLabelX, row.nLabelY, 1, 14)).topLeft() + shift);
-        QVERIFY2(pLabel->geometry().right() < dlg.Edit(row.nEditId)->x(), row.pszName);
+        QVERIFY2(pLabel->geometry().right() < dlg.Edit(row.nEditId)->x(), row.Facts().pszName);
     }
 }
 
@@ -262,12 +262,12 @@ void PyrelabDlgTest::resetShowsTheStartTextsAndValues()
     ShowAndWait(dlg);
     KvCSystemeParticule &system = dlg.System();
     for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = PyrelabRowValue(row, row.nStartPos);
-        QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(PyrelabRowText(row, value)));
-        QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), row.nStartPos);
-        QCOMPARE(dlg.Spin(row.nSpinId)->Minimum(), row.nMin);
-        QCOMPARE(dlg.Spin(row.nSpinId)->Maximum(), row.nMax);
-        QCOMPARE(row.GetFrom(system), value);
+        const double value = ParameterValue(row.Facts(), row.Facts().nStartPos);
+        QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(ParameterText(row.Facts(), value)));
+        QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), row.Facts().nStartPos);
+        QCOMPARE(dlg.Spin(row.nSpinId)->Minimum(), row.Facts().nMin);
+        QCOMPARE(dlg.Spin(row.nSpinId)->Maximum(), row.Facts().nMax);
+        QCOMPARE(row.Facts().GetFrom(system), value);
     }
     // The rows whose start texts used to differ from their positions.
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
@@ -335,17 +335,17 @@ void PyrelabDlgTest::spinClicksSetTheValueOfTheNewPosition()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const CPyrelabRow &row = *FindPyrelabRow(spin);
-    const double start = row.GetFrom(dlg.System());
+    const double start = row.Facts().GetFrom(dlg.System());
     for (int i = 0; i < clicks.size(); ++i) {
         ClickArrow(dlg, spin, clicks[i]);
-        const double value = row.GetFrom(dlg.System());
+        const double value = row.Facts().GetFrom(dlg.System());
         QVERIFY2(qAbs(value - values[i]) < 1e-6,
                  qPrintable(QStringLiteral("click %1: %2, expected %3").arg(i).arg(value).arg(values[i])));
-        QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, values[i]));
-        QCOMPARE(dlg.Edit(spin)->text(), QString::fromStdString(PyrelabRowText(row, value)));
+        QCOMPARE(dlg.Spin(spin)->Pos(), ParameterPosition(row.Facts(), values[i]));
+        QCOMPARE(dlg.Edit(spin)->text(), QString::fromStdString(ParameterText(row.Facts(), value)));
     }
     // Modified unless the clicks came back to the start.
-    QCOMPARE(dlg.IsModified(), row.GetFrom(dlg.System()) != start);
+    QCOMPARE(dlg.IsModified(), row.Facts().GetFrom(dlg.System()) != start);
     QCOMPARE(dlg.isWindowModified(), dlg.IsModified());
     QCOMPARE(dlg.CanUndo(), dlg.IsModified() || clicks.size() > 1);
 }
@@ -612,10 +612,10 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     KvParticuleFileValues values;
     QVERIFY(ReadParticuleSystemFile(dlg.m_sOpenAnswer.toStdString(), expected, &error, &values));
     for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = row.GetFrom(expected);
-        QCOMPARE(row.GetFrom(dlg.System()), value);
-        QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(PyrelabRowText(row, value)));
-        QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), PyrelabRowPosition(row, value));
+        const double value = row.Facts().GetFrom(expected);
+        QCOMPARE(row.Facts().GetFrom(dlg.System()), value);
+        QCOMPARE(dlg.Edit(row.nEditId)->text(), QString::fromStdString(ParameterText(row.Facts(), value)));
+        QCOMPARE(dlg.Spin(row.nSpinId)->Pos(), ParameterPosition(row.Facts(), value));
     }
     auto *pEmitter = Control<QComboBox>(dlg, 1013);
     QCOMPARE(pEmitter->currentData().toInt(), expected.GetTypeEmmeteur());

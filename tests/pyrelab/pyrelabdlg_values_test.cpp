@@ -17,7 +17,7 @@
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "dialogtest.h"
-#include "pyrelabrows.h"
+#include "pyrelablayout.h"
 #include "recordingdlg.h"
 
 using KvTest::ClickArrow;
@@ -152,10 +152,10 @@ void PyrelabValuesTest::typedValuesAreAppliedRoundedAndKeptInRange()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const CPyrelabRow &row = *FindPyrelabRow(spin);
-    const double start = row.GetFrom(dlg.System());
+    const double start = row.Facts().GetFrom(dlg.System());
     CValueEdit *pEdit = dlg.Edit(spin);
     Type(pEdit, typed);
-    QCOMPARE(row.GetFrom(dlg.System()), start);  // nothing before it is confirmed
+    QCOMPARE(row.Facts().GetFrom(dlg.System()), start);  // nothing before it is confirmed
     if (how == "enter")
         QTest::keyClick(pEdit, Qt::Key_Return);
     else if (how == "tab")
@@ -163,9 +163,9 @@ void PyrelabValuesTest::typedValuesAreAppliedRoundedAndKeptInRange()
     else
         QTest::keyClick(pEdit, Qt::Key_Escape);
 
-    QCOMPARE(row.GetFrom(dlg.System()), value);
+    QCOMPARE(row.Facts().GetFrom(dlg.System()), value);
     QCOMPARE(pEdit->text(), shown);
-    QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, value));
+    QCOMPARE(dlg.Spin(spin)->Pos(), ParameterPosition(row.Facts(), value));
     QCOMPARE(dlg.IsModified(), changes);
     QCOMPARE(dlg.CanUndo(), changes);
     // Neither Enter nor Escape in a box closes the window or asks about it.
@@ -174,8 +174,8 @@ void PyrelabValuesTest::typedValuesAreAppliedRoundedAndKeptInRange()
     if (changes) {
         // One typed value, one undo step.
         dlg.Undo();
-        QCOMPARE(row.GetFrom(dlg.System()), start);
-        QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, start)));
+        QCOMPARE(row.Facts().GetFrom(dlg.System()), start);
+        QCOMPARE(pEdit->text(), QString::fromStdString(ParameterText(row.Facts(), start)));
         QVERIFY(!dlg.CanUndo());
         QVERIFY(!dlg.IsModified());
     }
@@ -282,9 +282,9 @@ void PyrelabValuesTest::theWheelAndTheArrowKeysStepABox()
                             : input == "pageup" ? Qt::Key_PageUp : Qt::Key_PageDown;
         QTest::keyClick(pEdit, key);
     }
-    QCOMPARE(row.GetFrom(dlg.System()), value);
-    QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, value)));
-    QCOMPARE(dlg.Spin(spin)->Pos(), PyrelabRowPosition(row, value));
+    QCOMPARE(row.Facts().GetFrom(dlg.System()), value);
+    QCOMPARE(pEdit->text(), QString::fromStdString(ParameterText(row.Facts(), value)));
+    QCOMPARE(dlg.Spin(spin)->Pos(), ParameterPosition(row.Facts(), value));
     // The wheel over a box steps the box, not the column.
     QCOMPARE(pBar->value(), nScrolled);
 }
@@ -344,10 +344,10 @@ void PyrelabValuesTest::everyValueInARowsRangeFitsItsBox()
     for (const CPyrelabRow &row : PyrelabRows) {
         CValueEdit *pEdit = dlg.Edit(row.nEditId);
         const int nRoom = pEdit->width() - 2 * pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
-        for (int nPos : {row.nMin, row.nMax, row.nStartPos}) {
-            const QString sText = QString::fromStdString(PyrelabRowText(row, PyrelabRowValue(row, nPos)));
+        for (int nPos : {row.Facts().nMin, row.Facts().nMax, row.Facts().nStartPos}) {
+            const QString sText = QString::fromStdString(ParameterText(row.Facts(), ParameterValue(row.Facts(), nPos)));
             QVERIFY2(pEdit->fontMetrics().horizontalAdvance(sText) <= nRoom,
-                     qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels").arg(row.pszName, sText).arg(nRoom)));
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels").arg(row.Facts().pszName, sText).arg(nRoom)));
         }
     }
 }
@@ -356,18 +356,18 @@ void PyrelabValuesTest::everyRowHasATooltip()
 {
     RecordingDlg dlg;
     for (const CPyrelabRow &row : PyrelabRows) {
-        const QString sTip = Simplified(PyrelabRowToolTip(row));
+        const QString sTip = Simplified(ParameterToolTip(row.Facts()));
         auto *pLabel = dlg.findChild<QLabel *>(QStringLiteral("label:%1").arg(row.nEditId));
         QVERIFY(pLabel);
         for (QWidget *pControl : {static_cast<QWidget *>(pLabel), static_cast<QWidget *>(dlg.Edit(row.nEditId)),
                                   static_cast<QWidget *>(dlg.Spin(row.nSpinId))}) {
             QVERIFY2(Shown(pControl->toolTip()).startsWith(sTip),
-                     qPrintable(QStringLiteral("%1: %2").arg(row.pszName, Shown(pControl->toolTip()))));
+                     qPrintable(QStringLiteral("%1: %2").arg(row.Facts().pszName, Shown(pControl->toolTip()))));
         }
     }
     // The lists explain themselves too.
     for (const CPyrelabList &list : PyrelabLists) {
-        QCOMPARE(Shown(Control(dlg, list.nId)->toolTip()), Simplified(list.pszHelp));
+        QCOMPARE(Shown(Control(dlg, list.nId)->toolTip()), Simplified(list.Facts().pszHelp));
     }
     // What a newcomer asked about, word for word.
     QVERIFY(Shown(dlg.Edit(1082)->toolTip()).contains(QStringLiteral("Positive pulls down")));
@@ -554,8 +554,8 @@ void PyrelabValuesTest::shiftAndCtrlScaleTheSteps()
     } else {
         QTest::mouseClick(dlg.Spin(spin)->UpButton(), Qt::LeftButton, keys);
     }
-    QCOMPARE(row.GetFrom(dlg.System()), value);
-    QCOMPARE(pEdit->text(), QString::fromStdString(PyrelabRowText(row, value)));
+    QCOMPARE(row.Facts().GetFrom(dlg.System()), value);
+    QCOMPARE(pEdit->text(), QString::fromStdString(ParameterText(row.Facts(), value)));
     // One step, one undo.
     dlg.Undo();
     QVERIFY(!dlg.CanUndo());

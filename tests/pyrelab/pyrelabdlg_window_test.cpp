@@ -23,7 +23,7 @@
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "dialogtest.h"
-#include "pyrelabrows.h"
+#include "pyrelablayout.h"
 #include "pyrelabsettings.h"
 #include "recordingdlg.h"
 
@@ -585,8 +585,8 @@ void PyrelabWindowTest::theReadmesFirstEffectStepByStep()
     // The row whose label reads sLabel in the group captioned sGroup.
     const auto row = [&dlg](const char *pszGroup, const char *pszLabel) -> CValueEdit * {
         for (const CPyrelabRow &r : PyrelabRows) {
-            if (QLatin1String(r.pszGroup) == QLatin1String(pszGroup) &&
-                QLatin1String(r.pszLabel) == QLatin1String(pszLabel))
+            if (QLatin1String(r.Facts().pszGroup) == QLatin1String(pszGroup) &&
+                QLatin1String(r.Facts().pszLabel) == QLatin1String(pszLabel))
                 return dlg.Edit(r.nEditId);
         }
         return nullptr;

@@ -16,7 +16,7 @@
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "pngwriter.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "runprogram.h"
 #include "scratch.h"
 

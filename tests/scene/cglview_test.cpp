@@ -21,7 +21,7 @@
 #include "math/kvgldraw.h"
 #include "object/kvcrandom.h"
 #include "object/kveffectdescription.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "scratch.h"
 #include "object/kvtextureoutline.h"
 #include "tools/kvcimageloader.h"

@@ -9,7 +9,7 @@
 #include "edithistory.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 
 namespace {
 

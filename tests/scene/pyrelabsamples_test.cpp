@@ -12,7 +12,7 @@
 
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
-#include "pyrelabrows.h"
+#include "parameterfacts.h"
 #include "pyrelabsamples.h"
 
 namespace {
@@ -45,9 +45,9 @@ TEST_P(PyrelabSamplesTest, CommittedFileIsWhatTheRecipeMakesAndReadsBack)
     read.SetTextureName(values.Texture);
     EXPECT_EQ(CaptureParticuleSystem(read), CaptureParticuleSystem(made));
     // Every row of a sample is a value the editor's spins can show.
-    for (const CPyrelabRow &row : PyrelabRows) {
-        const double value = row.GetFrom(read);
-        EXPECT_EQ(PyrelabRowValue(row, PyrelabRowPosition(row, value)), value) << row.pszName;
+    for (const CParameterFacts &facts : ParameterFacts) {
+        const double value = facts.GetFrom(read);
+        EXPECT_EQ(ParameterValue(facts, ParameterPosition(facts, value)), value) << facts.pszName;
     }
 }
 
