@@ -1,8 +1,9 @@
 // CPyrelabDlg: the particle editor's one window. A live preview of the edited
 // particle system on the left; a row for each parameter (spin arrows and a
 // value box each, as pyrelab/pyrelablayout.h lists them), the emitter shape
-// and the particle kind on the right and at the bottom; commands to reset, load, save and pick a texture. Every change acts
-// on the running effect at once and can be undone.
+// and the particle kind on the right and at the bottom; commands to reset,
+// load, save and pick a texture. Every change acts on the running effect at
+// once and can be undone.
 //
 // Controls are placed in dialog units, so the window keeps its proportions
 // with whatever user-interface font the desktop provides. The window can be

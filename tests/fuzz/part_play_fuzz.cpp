@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         if (alive > need.Particles)
             Escape("particles alive", static_cast<long long>(alive),
                    static_cast<long long>(need.Particles), tick);
-        for (const KvCParticule &p : system.Particles) {
-            if (p.TotalLife > need.LongestLife)
-                Escape("life", p.TotalLife, need.LongestLife, tick);
+        for (const std::int32_t total : system.Particles.Total) {
+            if (total > need.LongestLife)
+                Escape("life", total, need.LongestLife, tick);
         }
 #ifdef KV_HEAP_BYTES
         const std::int64_t heap = static_cast<std::int64_t>(KV_HEAP_BYTES()) - before;
