@@ -444,26 +444,12 @@ bool CGlView::FrameParticles()
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r))
             bounds.Add(SystemToScene(system, p), r);
     };
-    // Each particle where the engine draws it this tick, with its reach;
-    // sprites at their path point, without the birth point that drawing
-    // adds a second time, so that the camera aims where the emitter's
-    // outline shows them born (the two part when the birth point is away
-    // from the origin, a fault of its own to mend in both together).
-    for (const KvCParticule &p : system.GetParticles()) {
-        if (!p.IsDrawable())
-            continue;
-        switch (KvParticleKindOf(p.ParticleType)) {
-        case KvParticleKind::Point:
-        case KvParticleKind::Streak:
-            add(p.GetDrawnCentre(), p.GetDrawnReach());
-            break;
-        case KvParticleKind::Billboard:
-            add(p.GetTrajectoryPosition(), p.GetDrawnReach());
-            break;
-        case KvParticleKind::None:
-            break;
-        }
-    }
+    // Each particle where the engine draws it this tick, with its reach, by
+    // the engine's own rule: the outline of the emitter shows them born
+    // there too.
+    for (const KvCParticule &p : system.GetParticles())
+        if (p.IsDrawable() && KvParticleKindOf(p.ParticleType) != KvParticleKind::None)
+            add(system.GetDrawnPlace(p.GetDrawnCentre()), p.GetDrawnReach());
     const bool bParticles = !bounds.Empty();
     if (!bParticles) {
         const KvEmitterBounds emitter = system.GetEmitterBounds();
@@ -501,8 +487,8 @@ void CGlView::DrawEmitter()
     glColor3f(1.0f, 1.0f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    // Birth points are computed in the system's frame and drawn under its
-    // rotation, so the outline turns with them.
+    // The outline is where particles appear at birth, in the system's frame,
+    // and drawn under its rotation, so it turns with them.
     glRotatef(m_System.AngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(m_System.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(m_System.AngleZ, 0.0f, 0.0f, 1.0f);

@@ -1,11 +1,11 @@
 // The sample effects' recipes. Distances are scene units (the preview's
 // floor lies at y = -0.5 and spans -10..10), times are ticks; the comments
-// give the values the positions stand for. A sprite shows at its birth point
-// plus its path from there, which counts the birth point twice: an emitter
-// at height 0.8 shows its sprites at 1.6, a circle of radius 0.8 as one of
-// 1.6; the comments say where the sprites show. A random range of a real
-// value spans at most 32.767 above its low end (the generator draws
-// thousandths), so growth ranges stay narrow.
+// give the values the positions stand for. Every particle shows at twice its
+// birth point (a sprite at its birth point plus its path from there), and the
+// editor's emitter outline shows that same place: an emitter at height 0.8
+// shows its sprites, and its outline, at 1.6, a circle of radius 0.8 as one
+// of 1.6; the comments say where the sprites show. Random ranges of real
+// values cover their whole span, however wide.
 //
 // Each sample is made to read as its name at a glance: one texture drawn
 // for it by scripts/make-sprites.py, a colour and transparency that change

@@ -84,13 +84,20 @@ public:
     // The emitter's shape as the engine uses it, null for a shape number
     // that is none; its values; the outline the editor shows (empty for
     // none); and a ball holding every birth point (for none, the point
-    // Position + Point1). All in the system's frame, before its turns.
+    // Position + Point1). Outline and ball are where particles appear at
+    // birth (each kind shows at twice its birth point, less Position once),
+    // in the system's frame before its turns.
     const KvEmitterShape *GetEmitterShape() const
     {
         return KvEmitterShape::For(KvEmitterShapeKindOf(TypeEmmeteur));
     }
     KvEmitterSettings GetEmitterSettings() const { return {Point1, Point2, Rayon, VitessAngle}; }
     KvEmitterOutline GetEmitterOutline() const;
+    // What the drawing adds to the particles' own frame under the system's
+    // turns, and a particle's drawn centre (GetDrawnCentre, DrawnCentre)
+    // brought to the system's frame by it.
+    KvCVec3D GetDrawingOffset() const;
+    KvCVec3D GetDrawnPlace(const KvCVec3D &drawnCentre) const;
     KvEmitterBounds GetEmitterBounds() const;
 
     // The rate is kept as a float but set and read as a whole number.

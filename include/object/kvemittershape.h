@@ -46,7 +46,9 @@ public:
     // effect's look: a shape never changes them.
     virtual KvCVec3D NextBirth(const KvEmitterSettings &settings, const KvCVec3D &origin, int &angle,
                                KvCRandom &random) const = 0;
-    // The outline the editor draws; `angle` shows where a walk stands.
+    // The outline through the shape's birth points (the system brings it,
+    // and the ball below, to where particles born there show); `angle`
+    // shows where a walk stands.
     virtual void Outline(const KvEmitterSettings &settings, const KvCVec3D &origin, int angle,
                          KvEmitterOutline &outline) const = 0;
     virtual KvEmitterBounds Bounds(const KvEmitterSettings &settings, const KvCVec3D &origin) const = 0;

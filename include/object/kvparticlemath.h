@@ -68,4 +68,16 @@ inline KvCVec3D PathPoint(const KvCVec3D &p, const KvCVec3D &v, const KvCVec3D &
     return KvCTrajectory::PositionAtTick(age, p, v, g);
 }
 
+// Where a particle's drawing lands in the particles' frame: every kind is
+// drawn in a frame moved to its birth point (a streak's: its first end), so
+// what it draws at `local` shows at that point plus `local`. A particle just
+// born, still at its birth point b, therefore shows at 2b.
+inline KvCVec3D DrawnPlace(const KvCVec3D &frameOrigin, const KvCVec3D &local)
+{
+    return frameOrigin + local;
+}
+
+// Where a particle born at b shows at birth, before it has moved.
+inline KvCVec3D DrawnBirthPlace(const KvCVec3D &b) { return DrawnPlace(b, b); }
+
 }  // namespace KvParticleMath

@@ -23,12 +23,15 @@ struct KvParticleFrame {
     float AngleX = 0.0f;
     float AngleY = 0.0f;
     float AngleZ = 0.0f;
+    // Added under the rotation: the particles' own frame in the system's.
+    KvCVec3D Offset;
     KvBlendMode Blend = KvBlendMode::Additive;
 };
 
 class KvParticleRenderer {
 public:
-    // Draws the frame under the system's rotation (about x, then y, then z).
+    // Draws the frame under the system's rotation (about x, then y, then z),
+    // moved by the frame's Offset inside that rotation.
     // Throws what a particle's values throw (a billboard without a path),
     // with the matrix and attribute stacks as they were.
     void Draw(const KvParticleFrame &frame);

@@ -49,15 +49,15 @@ KvCVec3D KvCParticule::GetDrawnCentre() const
     switch (KvParticleKindOf(ParticleType)) {
     case KvParticleKind::Point:
         // The vertex P + V given in the frame translated by P.
-        return ParticlePosition + (ParticlePosition + ParticleVelocity);
+        return KvParticleMath::DrawnPlace(ParticlePosition, ParticlePosition + ParticleVelocity);
     case KvParticleKind::Streak: {
         KvCVec3D p0;
         KvCVec3D p1;
         GetStreakEnds(GetCurrentSize(), p0, p1);
-        return p0 + (p0 + p1) * 0.5f;
+        return KvParticleMath::DrawnPlace(p0, (p0 + p1) * 0.5f);
     }
     case KvParticleKind::Billboard:
-        return GetTrajectoryPosition() + ParticlePosition;
+        return KvParticleMath::DrawnPlace(ParticlePosition, GetTrajectoryPosition());
     case KvParticleKind::None:
         break;
     }

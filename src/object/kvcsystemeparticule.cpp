@@ -79,6 +79,7 @@ void KvCSystemeParticule::Draw()
     frame.AngleX = AngleX;
     frame.AngleY = AngleY;
     frame.AngleZ = AngleZ;
+    frame.Offset = GetDrawingOffset();
     frame.Blend = GetBlendMode();
     renderer.Draw(frame);
     Simulate();
@@ -95,20 +96,41 @@ const std::vector<KvCParticule> &KvCSystemeParticule::GetParticles() const
     return ParticleValues;
 }
 
+KvCVec3D KvCSystemeParticule::GetDrawingOffset() const
+{
+    // Birth points hold Position once and drawing doubles them; taking it
+    // away once leaves the effect placed at Position exactly once.
+    return KvCVec3D(0.0f, 0.0f, 0.0f) - Position;
+}
+
+KvCVec3D KvCSystemeParticule::GetDrawnPlace(const KvCVec3D &drawnCentre) const
+{
+    return drawnCentre + GetDrawingOffset();
+}
+
 KvEmitterOutline KvCSystemeParticule::GetEmitterOutline() const
 {
     KvEmitterOutline outline;
     if (const KvEmitterShape *shape = GetEmitterShape())
         shape->Outline(GetEmitterSettings(), Position, EmitAngle, outline);
+    // The shape's birth points are shown where particles born there appear;
+    // the map is affine, so lines stay lines and the circle a circle.
+    for (KvCVec3D &v : outline.Loop)
+        v = GetDrawnPlace(KvParticleMath::DrawnBirthPlace(v));
+    for (KvCVec3D &v : outline.Segments)
+        v = GetDrawnPlace(KvParticleMath::DrawnBirthPlace(v));
     return outline;
 }
 
 KvEmitterBounds KvCSystemeParticule::GetEmitterBounds() const
 {
-    if (const KvEmitterShape *shape = GetEmitterShape())
-        return shape->Bounds(GetEmitterSettings(), Position);
+    KvEmitterBounds birth{Position + Point1, 0.0f};
     // No shape: births stay where the last was; the point is the best guess.
-    return {Position + Point1, 0.0f};
+    if (const KvEmitterShape *shape = GetEmitterShape())
+        birth = shape->Bounds(GetEmitterSettings(), Position);
+    const KvCVec3D centre = GetDrawnPlace(KvParticleMath::DrawnBirthPlace(birth.Centre));
+    const KvCVec3D rim = GetDrawnPlace(KvParticleMath::DrawnBirthPlace(birth.Centre + KvCVec3D(birth.Radius, 0, 0)));
+    return {centre, (rim - centre).GetLength()};
 }
 
 void KvCSystemeParticule::Start()

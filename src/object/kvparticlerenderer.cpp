@@ -126,6 +126,10 @@ void KvParticleRenderer::Draw(const KvParticleFrame &frame)
     glRotatef(frame.AngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(frame.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(frame.AngleZ, 0.0f, 0.0f, 1.0f);
+    // No translation at all when there is none, so that an effect at the
+    // origin draws the very floats it always drew.
+    if (frame.Offset.x != 0.0f || frame.Offset.y != 0.0f || frame.Offset.z != 0.0f)
+        glTranslatef(frame.Offset.x, frame.Offset.y, frame.Offset.z);
     try {
         if (KvBlendIsOrdered(frame.Blend))
             DrawBackToFront(frame);

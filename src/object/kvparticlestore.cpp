@@ -89,15 +89,15 @@ KvCVec3D KvParticleStore::DrawnCentre(std::size_t i) const
 {
     switch (Kind(i)) {
     case KvParticleKind::Point:
-        return Position[i] + (Position[i] + Velocity[i]);
+        return KvParticleMath::DrawnPlace(Position[i], Position[i] + Velocity[i]);
     case KvParticleKind::Streak: {
         KvCVec3D p0;
         KvCVec3D p1;
         StreakEnds(i, CurrentSize(i), p0, p1);
-        return p0 + (p0 + p1) * 0.5f;
+        return KvParticleMath::DrawnPlace(p0, (p0 + p1) * 0.5f);
     }
     case KvParticleKind::Billboard:
-        return PathPoint(i) + Position[i];
+        return KvParticleMath::DrawnPlace(Position[i], PathPoint(i));
     case KvParticleKind::None:
         break;
     }

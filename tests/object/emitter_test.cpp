@@ -303,14 +303,17 @@ TEST(KvEmitterShape, EveryShapesBirthsLieInItsBoundsAndOnItsOutline)
         EXPECT_EQ(!outline.Loop.empty() || !outline.Segments.empty(), c.outline);
         EXPECT_EQ(outline.Segments.size() % 2, 0u);
         const KvEmitterBounds bounds = s.GetEmitterBounds();
+        // Bounds and outline are where particles show at birth: Position
+        // once, the shape's values twice.
         if (!c.outline) {
-            EXPECT_EQ(bounds.Centre, s.Position + KvCVec3D(-1.0f, 0.5f, 2.0f));
+            EXPECT_EQ(bounds.Centre, s.Position + KvCVec3D(-2.0f, 1.0f, 4.0f));
             continue;
         }
         KvCRandom::Seed(33);
         for (int i = 0; i < 400; ++i) {
             s.CalculateEmitPosition();
-            const KvCVec3D d = s.GetEmitPosition() - bounds.Centre;
+            const KvCVec3D shown = s.GetDrawnPlace(KvParticleMath::DrawnBirthPlace(s.GetEmitPosition()));
+            const KvCVec3D d = shown - bounds.Centre;
             ASSERT_LE(d.GetLength(), bounds.Radius + 1e-4f) << "birth " << i;
         }
         // Round shapes lie in the horizontal plane through the position,

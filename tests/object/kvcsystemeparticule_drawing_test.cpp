@@ -70,14 +70,18 @@ protected:
     std::vector<unsigned int> m_textures;
 };
 
-// The drawing half of the tick as first written: the system's rotation, then
-// every particle's own Draw in turn, each pushing and popping its own state.
+// The drawing half of the tick as first written: the system's rotation and
+// its Position taken away once (birth points hold it and drawing doubles
+// them), then every particle's own Draw in turn, each pushing and popping
+// its own state.
 void DrawParticleByParticle(TestSystem &system)
 {
     glPushMatrix();
     glRotatef(system.AngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(system.AngleY, 0.0f, 1.0f, 0.0f);
     glRotatef(system.AngleZ, 0.0f, 0.0f, 1.0f);
+    if (system.Position.x != 0.0f || system.Position.y != 0.0f || system.Position.z != 0.0f)
+        glTranslatef(-system.Position.x, -system.Position.y, -system.Position.z);
     for (std::size_t i = 0; i < system.Particles.size(); ++i) {
         KvCParticule p = system.Particles.Particle(i);
         p.Draw();
@@ -272,6 +276,10 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
     for (std::size_t i = 0; i < mixed.Particles.size(); i += 7)
         mixed.Particles.Life[i] = 0;
 
+    // A mixed run placed by a game: the whole drawing moves by Position once.
+    TestSystem placed = mixed;
+    placed.Position = KvCVec3D(0.6f, -0.4f, 0.3f);
+
     const struct {
         const char *name;
         TestSystem *system;
@@ -279,7 +287,8 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
     } effects[] = {{"billboards", &billboards, false},
                    {"streaks", &streaks, false},
                    {"fading", &fading, false},
-                   {"mixed", &mixed, true}};
+                   {"mixed", &mixed, true},
+                   {"placed", &placed, true}};
     for (const auto &effect : effects) {
         ASSERT_GT(effect.system->GetParticles().size(), 150u) << effect.name;
         TestSystem batched = *effect.system;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <sstream>
 #include <cmath>
 #include <string>
@@ -770,8 +771,9 @@ TEST_F(CGlViewEditorTest, EmitterOutlineHasTheShapeOfEachEmitter)
 
 TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
 {
-    // The point's cross is centred on Position + Point1: (0.25, 0.5) in
-    // window terms (x: 0.25 -> 40 px, y: 0.5 -> 48 px of 64).
+    // The point's cross is centred where its particles show at birth,
+    // Position + twice Point1: (0.4, 0.8) in window terms (x: 0.4 -> 44.8 px,
+    // y: 0.8 -> 57.6 px of 64).
     view.m_System.SetTypeEmmeteur(1);
     view.m_System.Position = KvCVec3D(0.1f, 0.2f, 0.0f);
     view.m_System.SetPoint1X(0.15f);
@@ -779,15 +781,16 @@ TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
     auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
     ASSERT_EQ(primitives.size(), 3u);
     const auto &x = primitives[0].vertices;
-    EXPECT_NEAR((x[0].x + x[1].x) / 2, 40.0f, 0.01f);
-    EXPECT_NEAR((x[0].y + x[1].y) / 2, 48.0f, 0.01f);
-    EXPECT_NEAR(std::fabs(x[1].x - x[0].x), 0.5f * 32, 0.01f);
+    EXPECT_NEAR((x[0].x + x[1].x) / 2, 44.8f, 0.01f);
+    EXPECT_NEAR((x[0].y + x[1].y) / 2, 57.6f, 0.01f);
+    EXPECT_NEAR(std::fabs(x[1].x - x[0].x), 1.0f * 32, 0.01f);
 
     // The circle lies in the horizontal plane: seen from the front (identity
-    // matrices), its vertices span 2 x radius across and stay on one row.
+    // matrices), its vertices span 4 x radius across (particles show at twice
+    // their birth point) and stay on one row.
     view.m_System.SetTypeEmmeteur(5);
     view.m_System.Position = KvCVec3D(0.0f, 0.0f, 0.0f);
-    view.m_System.SetRayon(0.5f);
+    view.m_System.SetRayon(0.25f);
     primitives = CaptureFeedback([this] { view.DrawEmitter(); });
     float fLeft = 1e9f, fRight = -1e9f;
     for (const FeedbackPrimitive &p : primitives) {
@@ -799,6 +802,184 @@ TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
     }
     EXPECT_NEAR(fLeft, 16.0f, 0.01f);
     EXPECT_NEAR(fRight, 48.0f, 0.01f);
+}
+
+namespace {
+
+// Particles that stay where they are born, so that the first drawing shows
+// the birth places alone.
+void StandStill(KvCSystemeParticule &s)
+{
+    for (const char axis : {'x', 'y', 'z'}) {
+        const auto zero = [&](void (KvCSystemeParticule::*x)(float), void (KvCSystemeParticule::*y)(float),
+                              void (KvCSystemeParticule::*z)(float)) {
+            (s.*(axis == 'x' ? x : axis == 'y' ? y : z))(0.0f);
+        };
+        zero(&KvCSystemeParticule::SetMaxVelocityX, &KvCSystemeParticule::SetMaxVelocityY,
+             &KvCSystemeParticule::SetMaxVelocityZ);
+        zero(&KvCSystemeParticule::SetMinVelocityX, &KvCSystemeParticule::SetMinVelocityY,
+             &KvCSystemeParticule::SetMinVelocityZ);
+        zero(&KvCSystemeParticule::SetMaxAccelerationX, &KvCSystemeParticule::SetMaxAccelerationY,
+             &KvCSystemeParticule::SetMaxAccelerationZ);
+        zero(&KvCSystemeParticule::SetMinAccelerationX, &KvCSystemeParticule::SetMinAccelerationY,
+             &KvCSystemeParticule::SetMinAccelerationZ);
+        zero(&KvCSystemeParticule::SetMaxGravityX, &KvCSystemeParticule::SetMaxGravityY,
+             &KvCSystemeParticule::SetMaxGravityZ);
+        zero(&KvCSystemeParticule::SetMinGravityX, &KvCSystemeParticule::SetMinGravityY,
+             &KvCSystemeParticule::SetMinGravityZ);
+    }
+}
+
+// The box of the lit pixels of what `draw` puts on a black window.
+struct PixelBox {
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    bool Empty() const { return left > right; }
+    float CentreX() const { return (left + right) / 2; }
+    float CentreY() const { return (bottom + top) / 2; }
+};
+
+PixelBox LitPixels(const std::function<void()> &draw)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw();
+    const KvTest::Pixels pixels = KvTest::ReadPixels();
+    PixelBox box;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const auto c = pixels.At(x, y);
+            if (c[0] + c[1] + c[2] == 0)
+                continue;
+            box.left = std::min(box.left, static_cast<float>(x));
+            box.right = std::max(box.right, static_cast<float>(x));
+            box.bottom = std::min(box.bottom, static_cast<float>(y));
+            box.top = std::max(box.top, static_cast<float>(y));
+        }
+    }
+    return box;
+}
+
+// An oblique camera on a box of +-reach around the origin, so that every
+// shape, the flat round ones too, shows its extent.
+void LookObliquely(float reach)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-reach, reach, -reach, reach, -4.0 * reach, 4.0 * reach);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(-20.0f, 0.0f, 1.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// Newborn particles of the view's system: `count` born in one tick, drawn
+// once at age 0 by the engine's own drawing, as points or as small sprites.
+void DrawNewborns(CGlView &view, int kind, int count)
+{
+    KvCSystemeParticule &s = view.m_System;
+    s.SetParticuleType(kind);
+    // Sprites a pixel or two wide, white and opaque on a white texture.
+    if (kind == 3) {
+        KvTest::ScratchDir dir;
+        const KvTest::Picture white{2, 2, KvTest::ByteVector(16, 255)};
+        KvTest::WriteFile(dir / "white.bmp", KvTest::MakeBmp(white));
+        ASSERT_TRUE(view.LoadTexture(dir / "white.bmp"));
+    }
+    s.SetMaxColorR(255);
+    s.SetMinColorR(255);
+    s.SetMaxColorG(255);
+    s.SetMinColorG(255);
+    s.SetMaxColorB(255);
+    s.SetMinColorB(255);
+    s.SetMaxBlending(255);
+    s.SetMinBlending(255);
+    s.SetMaxSize(0.05f);
+    s.SetMinSize(0.05f);
+    s.SetMaxLifeSpan(50);
+    s.SetMinLifeSpan(50);
+    s.SetEmissionRate(count);
+    s.SetMaxParticule(count);
+    StandStill(s);
+    s.Restart();
+    KvCRandom::Seed(12);
+    s.Simulate();
+    s.Draw();
+}
+
+} // namespace
+
+TEST_F(CGlViewEditorTest, EmitterOutlineCoversThePixelsOfNewbornParticles)
+{
+    // For every shape, the outline alone and the particles just born alone
+    // light the same part of the window: the same centre, the particles
+    // inside the outline's box and spreading over it (a point: on the
+    // cross's centre). Particles show at twice their birth point, so an
+    // outline drawn at the shape's own values misses them by a factor two.
+    for (const int kind : {1, 3}) {
+        for (int shape = 1; shape <= 7; ++shape) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", shape " + std::to_string(shape));
+            ApplyEditorStartValues(view.m_System);
+            view.m_System.SetTypeEmmeteur(shape);
+            view.m_System.SetPoint1X(shape == 1 ? 0.5f : -0.5f);
+            view.m_System.SetPoint1Y(shape == 1 ? 0.3f : -0.25f);
+            view.m_System.SetPoint1Z(shape == 1 ? -0.2f : -0.5f);
+            view.m_System.SetPoint2X(0.5f);
+            view.m_System.SetPoint2Y(0.25f);
+            view.m_System.SetPoint2Z(0.5f);
+            view.m_System.SetRayon(0.75f);
+            view.m_System.SetVitessAngle(1);
+
+            LookObliquely(2.5f);
+            const PixelBox outline = LitPixels([this] { view.DrawEmitter(); });
+            LookObliquely(2.5f);
+            const PixelBox born = LitPixels([this, kind] { DrawNewborns(view, kind, 720); });
+            ASSERT_FALSE(outline.Empty());
+            ASSERT_FALSE(born.Empty());
+            EXPECT_NEAR(born.CentreX(), outline.CentreX(), 1.5f);
+            EXPECT_NEAR(born.CentreY(), outline.CentreY(), 1.5f);
+            EXPECT_GE(born.left, outline.left - 1.5f);
+            EXPECT_LE(born.right, outline.right + 1.5f);
+            EXPECT_GE(born.bottom, outline.bottom - 1.5f);
+            EXPECT_LE(born.top, outline.top + 1.5f);
+            if (shape != 1) {
+                EXPECT_GE(born.right - born.left, 0.85f * (outline.right - outline.left));
+                EXPECT_GE(born.top - born.bottom, 0.85f * (outline.top - outline.bottom));
+            }
+        }
+    }
+}
+
+TEST_F(CGlViewEditorTest, AnEffectIsShownOnceAtItsPosition)
+{
+    // A ring of range 0.5 put at (2, 0, 0) by a game: its particles and its
+    // outline are centred at x = 2, seen from above (x: 2 -> 48 px of 64).
+    for (const int kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        ApplyEditorStartValues(view.m_System);
+        view.m_System.SetTypeEmmeteur(5);
+        view.m_System.SetRayon(0.5f);
+        view.m_System.Position = KvCVec3D(2.0f, 0.0f, 0.0f);
+        const auto fromAbove = [] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-4.0, 4.0, -4.0, 4.0, -4.0, 4.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+            glDisable(GL_DEPTH_TEST);
+        };
+        fromAbove();
+        const PixelBox born = LitPixels([this, kind] { DrawNewborns(view, kind, 360); });
+        fromAbove();
+        const PixelBox outline = LitPixels([this] { view.DrawEmitter(); });
+        ASSERT_FALSE(born.Empty());
+        EXPECT_NEAR(born.CentreX(), 48.0f, 1.0f);
+        EXPECT_NEAR(born.CentreY(), 32.0f, 1.0f);
+        EXPECT_NEAR(outline.CentreX(), 48.0f, 1.0f);
+        // The ring itself keeps twice its range: 2 x 0.5 across, 8 px a unit.
+        EXPECT_NEAR(born.right - born.left, 2 * 2 * 0.5f * 8, 2.0f);
+    }
 }
 
 TEST_F(CGlViewEditorTest, EmitterOutlineRestoresStateAndMatrices)
@@ -998,7 +1179,7 @@ TEST_F(CGlViewCameraTest, FrameParticlesFillsTheViewWithTheLiveParticles)
         effect.BeginFrame();
         float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
         for (const KvCParticule &p : effect.m_System.GetParticles()) {
-            const KvCVec3D w = Project(p.GetTrajectoryPosition());
+            const KvCVec3D w = Project(effect.m_System.GetDrawnPlace(p.GetDrawnCentre()));
             EXPECT_GE(w.x, 0.0f);
             EXPECT_LE(w.x, static_cast<float>(c.nWidth));
             EXPECT_GE(w.y, 0.0f);
@@ -1023,12 +1204,13 @@ TEST_F(CGlViewCameraTest, FrameWithoutParticlesAimsAtTheEmitter)
     view.m_System.SetRayon(3.0f);
     EXPECT_FALSE(view.FrameParticles());
     EXPECT_EQ(view.Target(), KvCVec3D(0.0f, 0.0f, 0.0f));
-    // The circle's sphere fits the 45-degree view: 3 / sin(22.5 degrees).
-    EXPECT_NEAR(view.Distance(), -3.0 / std::sin(22.5 * M_PI / 180.0), 1e-3);
+    // Particles of a circle of range 3 show at radius 6 at birth; that
+    // sphere fits the 45-degree view: 6 / sin(22.5 degrees).
+    EXPECT_NEAR(view.Distance(), -6.0 / std::sin(22.5 * M_PI / 180.0), 1e-3);
 
     view.m_System.SetTypeEmmeteur(1);
     view.m_System.SetPoint1X(2.0f);
     EXPECT_FALSE(view.FrameParticles());
-    EXPECT_EQ(view.Target(), KvCVec3D(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(view.Target(), KvCVec3D(4.0f, 0.0f, 0.0f));
     EXPECT_LT(view.Distance(), -0.5f);  // never inside what it looks at
 }
