@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "capture.h"
 #include "glcapture.h"
 #include "gldrawstate.h"
 #include "headlessgl.h"
@@ -26,6 +27,7 @@ TEST(KvGlDrawGlutWindow, OverlaySpansTheCurrentGlutWindowElseTheViewport)
     static char name[] = "kvgldraw_glutwindow_test";
     static char *argv[] = {name, nullptr};
     int argc = 1;
+    KvTest::KeepGlDriverLoaded();
     glutInit(&argc, argv);
     ASSERT_TRUE(EnsureGlutInitialised());
 

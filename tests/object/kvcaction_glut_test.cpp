@@ -8,6 +8,7 @@
 #include <GL/freeglut.h>
 
 #include "object/kvcaction.h"
+#include "capture.h"
 
 TEST(KvCAction, ClockIsGlutElapsedTimeOnceGlutIsInitialised)
 {
@@ -16,6 +17,7 @@ TEST(KvCAction, ClockIsGlutElapsedTimeOnceGlutIsInitialised)
     int argc = 1;
     char name[] = "korvane_action_glut_tests";
     char *argv[] = {name, nullptr};
+    KvTest::KeepGlDriverLoaded();
     glutInit(&argc, argv);
     ASSERT_EQ(glutGet(GLUT_INIT_STATE), 1);
 

@@ -1,5 +1,7 @@
 #include "capture.h"
 
+#include <dlfcn.h>
+
 namespace KvTest {
 
 std::vector<std::string> SplitLines(const std::string &text)
@@ -19,5 +21,16 @@ std::vector<std::string> SplitLines(const std::string &text)
 }
 
 std::vector<std::string> CoutCapture::Lines() const { return SplitLines(Text()); }
+
+void KeepGlDriverLoaded()
+{
+    // Loaded here first and never deleted, later closes by GLX leave it be.
+    for (const char *path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+        if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr)
+            return;
+    }
+}
 
 }  // namespace KvTest

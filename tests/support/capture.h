@@ -28,4 +28,11 @@ private:
 // Splits text at '\n'; a final newline ends the last line.
 std::vector<std::string> SplitLines(const std::string &text);
 
+// Keeps Mesa's software driver loaded until the process ends. GLX loads it
+// when GLUT opens the display and unloads it when the display closes; what it
+// keeps for the life of the process then shows to LeakSanitizer from a module
+// it can no longer name, so the driver's suppressions cannot match it. Call
+// before glutInit; does nothing where the driver is not found.
+void KeepGlDriverLoaded();
+
 }  // namespace KvTest
