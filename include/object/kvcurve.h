@@ -57,8 +57,8 @@ public:
     void Remove(std::size_t i);
     void Clear() { m_nCount = 0; }
 
-    // The curve's value at life fraction t (component `component`).
-    float At(float t, int component = 0) const;
+    // The value at life fraction t (component `component`).
+    float ValueAt(float t, int component = 0) const;
 
     bool operator==(const KvCurve &other) const;
     bool operator!=(const KvCurve &other) const { return !(*this == other); }

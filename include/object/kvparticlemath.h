@@ -99,7 +99,7 @@ inline float LookSize(float size, float growth, std::int32_t total, std::int64_t
 {
     if (!look.SizeKeys.IsOn())
         return CurrentSize(size, growth, total, age);
-    return size * look.SizeKeys.At(LifeFraction(total, age)) / 100.0f;
+    return size * look.SizeKeys.ValueAt(LifeFraction(total, age)) / 100.0f;
 }
 
 // The colour bytes at `age` under the look: the colour curve scales the
@@ -115,7 +115,7 @@ inline void LookColour(const unsigned char birth[4], const unsigned char end[4],
             rgba[k] = ColourAtAge(birth[k], end[k], total, age);
             continue;
         }
-        const double value = birth[k] * static_cast<double>(curve.At(t, k < 3 ? k : 0)) / 255.0;
+        const double value = birth[k] * static_cast<double>(curve.ValueAt(t, k < 3 ? k : 0)) / 255.0;
         rgba[k] = static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0)));
     }
 }

@@ -183,7 +183,7 @@ void KvCurve::Remove(std::size_t i)
     --m_nCount;
 }
 
-float KvCurve::At(float t, int component) const
+float KvCurve::ValueAt(float t, int component) const
 {
     if (m_nCount == 0)
         return 0.0f;

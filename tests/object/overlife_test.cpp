@@ -83,12 +83,12 @@ TEST(KvCurve, LinearBetweenKeysAndEndValuesHeld)
         float t, value;
     } cases[] = {{0.0f, 10}, {0.2f, 10}, {0.4f, 30}, {0.6f, 50}, {0.7f, 50}, {1.0f, 50}};
     for (const auto &c : cases)
-        EXPECT_NEAR(curve.At(c.t), c.value, 1e-4) << c.t;
+        EXPECT_NEAR(curve.ValueAt(c.t), c.value, 1e-4) << c.t;
     KvCurve colour;
     ASSERT_TRUE(colour.Parse("0:0,100,200;1:200,100,0", KvCurveKind::Colour));
-    EXPECT_NEAR(colour.At(0.25f, 0), 50, 1e-4);
-    EXPECT_NEAR(colour.At(0.25f, 1), 100, 1e-4);
-    EXPECT_NEAR(colour.At(0.25f, 2), 150, 1e-4);
+    EXPECT_NEAR(colour.ValueAt(0.25f, 0), 50, 1e-4);
+    EXPECT_NEAR(colour.ValueAt(0.25f, 1), 100, 1e-4);
+    EXPECT_NEAR(colour.ValueAt(0.25f, 2), 150, 1e-4);
 }
 
 TEST(KvCurve, KeysAreAddedInOrderMovedAndRemoved)
