@@ -257,6 +257,7 @@ public:
     // into the parameters and names the system after it (fire.part gives
     // fire); a Type 3 file also gives the texture by name. Throws
     // KvCExpStringNotFound for another path or a missing value,
+    // KvCExpParameterConversionError for a curve that is none (kvcurve.h),
     // KvCExpFileNotFound or KvCExpFileReadError for a file that cannot be
     // read; the system is unchanged then. Answers true otherwise. Tools that
     // open files from any folder use ReadParticuleSystemFile (kvparticulefile.h).

@@ -36,6 +36,7 @@ private slots:
     void keysAreAddedDraggedAndDeletedEachOneUndoStep();
     void typedKeyTextIsAppliedAndBadTextIsRefused();
     void aColourKeyTakesThePickedColourAndTheBarAddsKeys();
+    void theThumbnailShowsTheFlipbookGrid();
 
 private:
     QTemporaryDir m_settings;
@@ -222,6 +223,23 @@ void PyrelabCurvesTest::aColourKeyTakesThePickedColourAndTheBarAddsKeys()
 
     dlg.Undo();
     QCOMPARE(Text(dlg.System(), "ColorKeys"), std::string("0:255,255,255;1:255,128,0"));
+}
+
+void PyrelabCurvesTest::theThumbnailShowsTheFlipbookGrid()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    auto *pThumbnail = Control<QLabel>(dlg, CPyrelabDlg::IDC_TEXTURE_FRAME);
+    const QImage plain = pThumbnail->pixmap().toImage();
+    QVERIFY(!plain.isNull());
+    // Two columns: a line down the middle and the numbers; one again: the picture.
+    KvTest::ClickArrow(dlg, 1141, QLatin1Char('+'));
+    QCOMPARE(dlg.System().GetFlipColumns(), 2);
+    const QImage grid = pThumbnail->pixmap().toImage();
+    QCOMPARE(grid.size(), plain.size());
+    QVERIFY(grid != plain);
+    KvTest::ClickArrow(dlg, 1141, QLatin1Char('-'));
+    QCOMPARE(pThumbnail->pixmap().toImage(), plain);
 }
 
 QTEST_MAIN(PyrelabCurvesTest)
