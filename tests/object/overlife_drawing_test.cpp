@@ -340,29 +340,45 @@ TEST_F(OverLifeDrawing, OutlinedCellsDrawWhatTheWholeSquaresDraw)
     for (const KvTextureOutline &o : cells)
         EXPECT_TRUE(o.Pays());
 
-    KvCRandom::Seed(8);
-    TestSystem s = StillSquare(static_cast<int>(spots), 40, 0.7f);
-    s.SetMaxParticule(30);
-    s.SetEmissionRate(2);
-    s.SetMinLifeSpan(10);
-    s.SetMinSize(0.2f);
-    s.SetTypeEmmeteur(7);
-    s.SetRayon(0.5f);
-    s.SetFlipColumns(4);
-    s.SetFlipRows(4);
-    s.SetMaxFlipStart(15);
-    s.SetMinRotation(-180.0f);
-    s.SetMaxRotation(180.0f);
-    s.SetMinSpin(-9.0f);
-    s.SetMaxSpin(9.0f);
-    for (int i = 0; i < 25; ++i)
-        s.Simulate();
-    ASSERT_GT(s.GetParticleCount(), 20u);
-    const KvTest::Pixels batched = DrawFrame(s, Path::Batched);
-    const KvTest::Pixels literal = DrawFrame(s, Path::Literal);
-    EXPECT_GT(LitCount(batched), 100);
-    int differing = 0;
-    for (std::size_t i = 0; i < batched.rgba.size(); ++i)
-        differing += batched.rgba[i] != literal.rgba[i];
-    EXPECT_EQ(differing, 0);
+    // Without a flipbook: one spot in the middle, drawn as its octagon.
+    std::vector<unsigned char> middle(Sheet * Sheet * 4, 0);
+    for (int y = 28; y < 36; ++y)
+        for (int x = 26; x < 34; ++x)
+            for (int k = 0; k < 4; ++k)
+                middle[(y * Sheet + x) * 4 + k] = static_cast<unsigned char>(k == 1 ? 120 : 255);
+    const unsigned int spot = Upload(middle, Sheet, Sheet, false);
+    ASSERT_TRUE(KvTextureOutlines::Measure(spot).Pays());
+
+    // With the flipbook each frame is its cell's outline; without it the
+    // texture's outline; both turned with their squares.
+    for (bool flipbook : {true, false}) {
+        SCOPED_TRACE(flipbook ? "flipbook" : "whole texture");
+        KvCRandom::Seed(8);
+        TestSystem s = StillSquare(static_cast<int>(flipbook ? spots : spot), 40, 0.7f);
+        s.SetMaxParticule(30);
+        s.SetEmissionRate(2);
+        s.SetMinLifeSpan(10);
+        s.SetMinSize(0.2f);
+        s.SetTypeEmmeteur(7);
+        s.SetRayon(0.5f);
+        if (flipbook) {
+            s.SetFlipColumns(4);
+            s.SetFlipRows(4);
+            s.SetMaxFlipStart(15);
+        }
+        s.SetMinRotation(-180.0f);
+        s.SetMaxRotation(180.0f);
+        s.SetMinSpin(-9.0f);
+        s.SetMaxSpin(9.0f);
+        for (int i = 0; i < 25; ++i)
+            s.Simulate();
+        ASSERT_GT(s.GetParticleCount(), 20u);
+        const KvTest::Pixels batched = DrawFrame(s, Path::Batched);
+        const KvTest::Pixels literal = DrawFrame(s, Path::Literal);
+        EXPECT_GT(LitCount(batched), 50);
+        int differing = 0;
+        for (std::size_t i = 0; i < batched.rgba.size(); ++i)
+            differing += batched.rgba[i] != literal.rgba[i];
+        EXPECT_EQ(differing, 0);
+    }
 }

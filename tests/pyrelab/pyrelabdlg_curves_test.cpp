@@ -37,6 +37,7 @@ private slots:
     void typedKeyTextIsAppliedAndBadTextIsRefused();
     void aColourKeyTakesThePickedColourAndTheBarAddsKeys();
     void theThumbnailShowsTheFlipbookGrid();
+    void aLoadedEffectShowsItsCurvesAndSavesThemBack();
 
 private:
     QTemporaryDir m_settings;
@@ -240,6 +241,26 @@ void PyrelabCurvesTest::theThumbnailShowsTheFlipbookGrid()
     QVERIFY(grid != plain);
     KvTest::ClickArrow(dlg, 1141, QLatin1Char('-'));
     QCOMPARE(pThumbnail->pixmap().toImage(), plain);
+}
+
+void PyrelabCurvesTest::aLoadedEffectShowsItsCurvesAndSavesThemBack()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QVERIFY(dlg.LoadFrom(KvTest::Sample("flash.part")));
+    for (const char *pszKey : {"SizeKeys", "BlendingKeys", "ColorKeys"})
+        QVERIFY2(dlg.CurveSwitch(QLatin1String(pszKey))->isChecked(), pszKey);
+    QVERIFY(!Control<CSpinArrows>(dlg, 1035)->isEnabled());
+    QVERIFY(!Control<CSpinArrows>(dlg, 1133)->isEnabled());
+    QCOMPARE(dlg.System().GetMaxSpin(), 2.0f);
+    QVERIFY(!dlg.IsModified());
+    QTemporaryDir folder;
+    const QString sPath = folder.filePath(QStringLiteral("flash.part"));
+    QVERIFY(dlg.SaveTo(sPath));
+    QFile saved(sPath);
+    QFile shipped(KvTest::Sample("flash.part"));
+    QVERIFY(saved.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), shipped.readAll());
 }
 
 QTEST_MAIN(PyrelabCurvesTest)
