@@ -85,9 +85,11 @@ bool KvCurve::Parse(const std::string &text, KvCurveKind kind, std::string *why)
     // One ";" after the last key is forgiven.
     if (all.back() == ';')
         all = Trim(all.substr(0, all.size() - 1));
+    // Counted before anything is split: a file's value may be megabytes.
+    const std::size_t count = static_cast<std::size_t>(std::count(all.begin(), all.end(), ';')) + 1;
+    if (count > MaxKeys)
+        return refuse("it has " + std::to_string(count) + " keys, more than " + std::to_string(MaxKeys));
     const std::vector<std::string_view> keys = Split(all, ';');
-    if (keys.size() > MaxKeys)
-        return refuse("it has " + std::to_string(keys.size()) + " keys, more than " + std::to_string(MaxKeys));
     const int width = Width(kind);
     const float most = Most(kind);
     for (std::size_t i = 0; i < keys.size(); ++i) {
