@@ -25,6 +25,7 @@ inline constexpr std::int64_t RenderMaxTicks = 10'000'000;  // all frames of one
 inline constexpr std::uint64_t RenderMaxMemory = 1ull << 40;  // --max-memory, 1 TiB
 inline constexpr int RenderMaxGifFrames = 10000;    // --frames
 inline constexpr int RenderMaxFps = 1000;           // --fps
+inline constexpr std::int64_t RenderAutoSheetMostTicks = 100000;  // --every auto plays a one-shot this far at most
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
@@ -35,6 +36,7 @@ struct RenderOptions {
     int sheetColumns = 0;        // 0: one picture, no sheet
     int sheetRows = 0;
     std::int64_t every = 1;      // ticks between the frames of a sheet
+    bool everyAuto = false;      // --every auto: the sheet spans the effect's life (RunRender works every out)
     std::optional<std::uint32_t> seed;  // none: seeded from the clock, as the editor is
     float distance = -10.0f;     // CGlView's camera, as the editor starts it
     float rotX = 45.0f;
