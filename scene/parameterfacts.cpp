@@ -15,7 +15,8 @@ namespace {
 using namespace ParameterGroup;
 
 constexpr const char *GroupOrder[] = {
-    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Emitter, Position,
+    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Time, Burst1, Burst2, Burst3, Burst4,
+    Emitter, Position,
 };
 
 // Units.
@@ -58,6 +59,15 @@ constexpr const char *Range = "The radius of the circle, spiral and disc emitter
 constexpr const char *Limit = "No particle is born while this many are alive.";
 constexpr const char *Turn = "How far the spiral emitter turns from one particle to the next. Only the spiral emitter uses it (the disc always turns one degree).";
 constexpr const char *Point1 = "The emitter's first point, measured from the effect's origin: where the point emitter emits, and one corner of the line, rectangle and cube emitters. The round emitters do not use it.";
+constexpr const char *Duration = "How long one emission cycle lasts. 0 is endless: the effect emits for ever, as effects without time always have. \"Loop\" says whether the cycle repeats.";
+constexpr const char *StartDelay = "Ticks before the first emission, at the start and at every restart (not between the cycles of a loop).";
+constexpr const char *Prewarm = "Ticks run unseen at the start and at every restart, so that the effect starts full (smoke, rain): the first frame shows what this many ticks of playing would.";
+constexpr const char *Interval = "Ticks between the rate's emissions: 4 with an emission rate of 1 is a quarter of a particle a tick (a drip, a few embers).";
+constexpr const char *Seed = "The effect's own seed: not 0, the effect replays the very same particles at every start, in the editor, the renderer and a game. 0 takes the random numbers where they stand.";
+constexpr const char *BurstCount = "How many particles the burst gives at once, drawn between Max and Min each time it fires; 0 for none. Max particles caps them.";
+constexpr const char *BurstTick = "The tick of the cycle at which the burst first fires (0 is the cycle's first tick).";
+constexpr const char *BurstCycles = "How many times the burst fires in a cycle, Every ticks apart; 0 fires it every Every ticks as long as the cycle runs.";
+constexpr const char *BurstInterval = "Ticks between the burst's firings.";
 constexpr const char *Point2 = "The emitter's second point, measured from the effect's origin: the corner of the line, rectangle and cube emitters opposite the first point. The point and round emitters do not use it.";
 
 // Key, group, label, name, divisor, range, start position, what it does
@@ -117,6 +127,32 @@ constexpr CParameterFacts Facts[] = {
     {"MinEndColorB", OverLife, "Min B :", "End B Min", 1, 0, 255, 0, EndColour, Level},
     {"MaxEndBlending", OverLife, "Max T :", "End T Max", 1, 0, 255, 255, EndAlpha, Alpha},
     {"MinEndBlending", OverLife, "Min T :", "End T Min", 1, 0, 255, 0, EndAlpha, Alpha},
+    // Time: every start value is what an effect without the time keys plays.
+    {"Duration", Time, "Duration :", "Duration", 1, 0, 10000, 0, Duration, Ticks},
+    {"StartDelay", Time, "Start delay :", "Start delay", 1, 0, 10000, 0, StartDelay, Ticks},
+    {"Prewarm", Time, "Prewarm :", "Prewarm", 1, 0, 10000, 0, Prewarm, Ticks},
+    {"EmissionInterval", Time, "Emission interval :", "Emission interval", 1, 1, 1000, 1, Interval, Ticks},
+    {"Seed", Time, "Seed :", "Seed", 1, 0, 30000, 0, Seed, "a number; 0 for none"},
+    {"MaxBurst1Count", Burst1, "Max :", "Burst 1 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst1Count", Burst1, "Min :", "Burst 1 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst1Tick", Burst1, "Tick :", "Burst 1 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst1Cycles", Burst1, "Times :", "Burst 1 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst1Interval", Burst1, "Every :", "Burst 1 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst2Count", Burst2, "Max :", "Burst 2 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst2Count", Burst2, "Min :", "Burst 2 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst2Tick", Burst2, "Tick :", "Burst 2 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst2Cycles", Burst2, "Times :", "Burst 2 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst2Interval", Burst2, "Every :", "Burst 2 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst3Count", Burst3, "Max :", "Burst 3 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst3Count", Burst3, "Min :", "Burst 3 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst3Tick", Burst3, "Tick :", "Burst 3 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst3Cycles", Burst3, "Times :", "Burst 3 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst3Interval", Burst3, "Every :", "Burst 3 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst4Count", Burst4, "Max :", "Burst 4 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst4Count", Burst4, "Min :", "Burst 4 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst4Tick", Burst4, "Tick :", "Burst 4 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst4Cycles", Burst4, "Times :", "Burst 4 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst4Interval", Burst4, "Every :", "Burst 4 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
 };
 
 constexpr CParameterChoice EmitterChoices[] = {
@@ -141,6 +177,11 @@ constexpr CParameterChoice BlendChoices[] = {
     {"Premultiplied alpha", KvCSystemeParticule::BlendPremultiplied},
 };
 
+constexpr CParameterChoice LoopChoices[] = {
+    {"Repeat", 1},
+    {"Once", 0},
+};
+
 constexpr CChoiceFacts Choices[] = {
     {"TypeEmmeteur", Emitter, "Emitter type :", EmitterChoices, ParameterStartEmitter,
      "Where particles are born: at the first Position point (point); anywhere on the line, rectangle or "
@@ -156,6 +197,10 @@ constexpr CChoiceFacts Choices[] = {
      "the farthest first (smoke), premultiplied alpha is for textures whose colours are already "
      "multiplied by their alpha. In both of these a texture without an alpha channel (a BMP) takes "
      "its brightness as alpha: black is clear, white opaque; additive draws it as it is."},
+    {"Loop", Time, "Loop :", LoopChoices, 1,
+     "Whether the emission cycle (Duration) repeats, or plays once: a one-shot such as an explosion, "
+     "which is finished once its last particle has died. The preview plays a one-shot again when a "
+     "value changes and, with \"Replay\" on, when it has finished."},
 };
 
 // Decimals of a step: 0 for whole numbers, 1 for tenths, ...
@@ -191,6 +236,7 @@ const std::span<const char *const> ParameterGroupOrder(GroupOrder);
 const std::array<CParameterChoice, 7> ParameterEmitterChoices = std::to_array(EmitterChoices);
 const std::array<CParameterChoice, 3> ParameterParticleTypeChoices = std::to_array(ParticleTypeChoices);
 const std::array<CParameterChoice, 3> ParameterBlendChoices = std::to_array(BlendChoices);
+const std::array<CParameterChoice, 2> ParameterLoopChoices = std::to_array(LoopChoices);
 
 const CParameterFacts *FindParameterFacts(std::string_view key)
 {

@@ -36,6 +36,10 @@ public:
     // One tick: draws every particle under the system's rotation, then
     // simulates (Simulate).
     void Draw() override;
+    // The drawing half of a tick alone: the particles as they stand, no
+    // tick run (a host that runs ticks on a clock of its own draws frames
+    // with it and ticks with Simulate).
+    void Render();
 
     // The simulation half of a tick, without drawing: the points move by
     // their velocity (even while paused, as they always have), then the

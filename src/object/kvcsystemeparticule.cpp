@@ -69,6 +69,14 @@ KvCSystemeParticule::KvCSystemeParticule()
 void KvCSystemeParticule::Draw()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Draw()");
+    Render();
+    Simulate();
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Render()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Render()");
     // A prewarm due after a (re)start is run before the frame shows it.
     BeginTime();
     // Each particle is drawn at its current age before the simulation ages
@@ -84,7 +92,6 @@ void KvCSystemeParticule::Draw()
     frame.Offset = GetDrawingOffset();
     frame.Blend = GetBlendMode();
     renderer.Draw(frame);
-    Simulate();
     KV_GUARD_END;
 }
 
