@@ -54,7 +54,7 @@ constexpr const char *AccelerationAny = "Stored with each particle and in the fi
 constexpr const char *GravityX = "A pull along X that grows with the square of a particle's age (a sprite moves by -X × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls towards -X, negative towards +X.";
 constexpr const char *GravityY = "A pull along Y that grows with the square of a particle's age (a sprite moves by -Y × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls down, negative lifts.";
 constexpr const char *GravityZ = "A pull along Z that grows with the square of a particle's age (a sprite moves by -Z × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls towards -Z, negative towards +Z.";
-constexpr const char *Rate = "How many particles are born each tick, as long as fewer than Max particles are alive.";
+constexpr const char *Rate = "How many particles are born each tick (each Emission interval ticks), as long as fewer than Max particles are alive; 0 for an effect of bursts only.";
 constexpr const char *Range = "The radius of the circle, spiral and disc emitters; the other emitters do not use it.";
 constexpr const char *Limit = "No particle is born while this many are alive.";
 constexpr const char *Turn = "How far the spiral emitter turns from one particle to the next. Only the spiral emitter uses it (the disc always turns one degree).";
@@ -77,7 +77,7 @@ constexpr const char *Point2 = "The emitter's second point, measured from the ef
 constexpr CParameterFacts Facts[] = {
     {"MaxLifeSpan", Life, "Max L :", "Max L", 1, 1, 1000, 10, LifeMax, Ticks},
     {"MinLifeSpan", Life, "Min L :", "Min L", 1, 1, 1000, 1, LifeMin, Ticks},
-    {"EmissionRate", Emitter, "Emission rate :", "Emission rate", 1, 1, 100, 10, Rate, "particles per tick"},
+    {"EmissionRate", Emitter, "Emission rate :", "Emission rate", 1, 0, 100, 10, Rate, "particles per tick"},
     {"Rayon", Emitter, "Emission range :", "Emission range", 10, 1, 1000, 30, Range, Units},
     {"MaxParticule", Emitter, "Max particles :", "Max particles", 1, 1, 10000, 100, Limit, "particles alive at once"},
     {"VitessAngle", Emitter, "Angular speed :", "Angular speed", 1, 1, 1000, 1, Turn, "degrees per particle"},
