@@ -625,7 +625,9 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     }
     auto *pEmitter = Control<QComboBox>(dlg, 1013);
     QCOMPARE(pEmitter->currentData().toInt(), expected.GetTypeEmmeteur());
-    QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Textured billboard"));
+    // Sprites, but for the hit sparks' streaks.
+    QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(),
+             expected.GetParticuleType() == 2 ? QStringLiteral("Streak") : QStringLiteral("Textured billboard"));
     QCOMPARE(dlg.System().GetTextureName(), values.Texture);
     // The file's texture is found beside its folder and shown.
     QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QString::fromStdString(values.Texture));
