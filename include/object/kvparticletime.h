@@ -17,9 +17,13 @@ struct KvParticuleFileValues;
 // How many bursts an effect holds.
 inline constexpr int KvBurstSlots = 4;
 
-// The most ticks a prewarm runs: a larger one from a file would hang the
-// program while it starts the effect.
+// The most a prewarm runs: this many ticks, and no further once the ticks
+// run have held this many particles in all (a particle alive in a tick
+// counts once). A file asking for more would hang the program while it
+// starts the effect: a heavy effect's prewarm is cut short instead, after
+// about half a second's work.
 inline constexpr int KvPrewarmMostTicks = 100000;
+inline constexpr std::uint64_t KvPrewarmMostWork = 20000000;
 
 // A number of particles born at once, at a tick of the cycle and, when
 // Cycles asks for more than one, every Interval ticks after it.

@@ -133,8 +133,11 @@ void KvCSystemeParticule::BeginTime()
         StartState = KvCRandom::State();
         HasStartState = true;
     }
-    for (int t = Timing.PrewarmTicks(); t > 0; --t)
+    std::uint64_t work = 0;
+    for (int t = Timing.PrewarmTicks(); t > 0 && work < KvPrewarmMostWork; --t) {
         SimulateTick();
+        work += GetParticleCount() + 1;
+    }
 }
 
 void KvCSystemeParticule::EmitOnTime()

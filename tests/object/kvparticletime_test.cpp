@@ -247,6 +247,21 @@ TEST(KvParticleTime, APrewarmRunsAtMostItsBoundAndAPausedEffectWaitsToBegin)
     system.Restart();
     system.Simulate();
     EXPECT_EQ(system.GetTimeTick(), 1);
+
+    // A heavy effect's prewarm stops once its ticks have held the most
+    // particles a prewarm may work on: 10 000 alive from tick 100 on.
+    system.SetEmissionRate(100);
+    system.SetMaxParticule(10000);
+    system.SetMinLifeSpan(1000);
+    system.SetMaxLifeSpan(1000);
+    timing.Prewarm = KvPrewarmMostTicks;
+    system.SetTiming(timing);
+    system.Restart();
+    system.Simulate();
+    const std::int64_t ran = system.GetTimeTick() - 1;
+    EXPECT_LT(ran, KvPrewarmMostTicks);
+    EXPECT_GE(ran, static_cast<std::int64_t>(KvPrewarmMostWork / 10001));
+    EXPECT_LE(ran, static_cast<std::int64_t>(KvPrewarmMostWork / 10001) + 100);
 }
 
 TEST(KvParticleTime, TheMemoryGuardCountsBurstsAndTheInterval)
