@@ -41,13 +41,18 @@ CTimelineWidget::Marks TimelineMarks(const KvCSystemeParticule &system, qint64 n
     marks.nCycleStart = std::max<qint64>(0, nDelay - nPrewarm);
     marks.nCycleEnd = timing.IsEndless() ? -1 : std::max<qint64>(0, nDelay + timing.Duration - nPrewarm);
     marks.nSpan = std::max<qint64>({10, nDelay + nCycle + nLongest - nPrewarm, nPlayed});
+    // Firing by firing, not tick by tick: a cycle from a file may last two
+    // billion ticks.
     for (const KvParticleBurst &burst : timing.Bursts) {
-        if (burst.MostCount() <= 0)
+        if (burst.MostCount() <= 0 || burst.Tick < 0)
             continue;
-        for (qint64 nTick = std::max(0, burst.Tick); nTick < nCycle && marks.Bursts.size() < MostBurstMarks;
-             ++nTick) {
+        const qint64 nInterval = std::max(1, burst.Interval);
+        for (qint64 n = 0; (burst.Cycles <= 0 || n < burst.Cycles) && marks.Bursts.size() < MostBurstMarks; ++n) {
+            const qint64 nTick = burst.Tick + n * nInterval;
+            if (nTick >= nCycle)
+                break;
             const qint64 nAt = nDelay + nTick - nPrewarm;
-            if (burst.FiresAt(nTick) && nAt >= 0)
+            if (nAt >= 0)
                 marks.Bursts.push_back(nAt);
         }
     }

@@ -236,8 +236,8 @@ std::int64_t LastLivingFrame(KvCSystemeParticule effect, std::int64_t most)
     if (!timing.IsOneShot()) {
         const std::int64_t longest =
             std::max(1, ParticuleLongestLife(effect.GetMinLifeSpan(), effect.GetMaxLifeSpan()));
-        const std::int64_t end = std::max(0, timing.StartDelay) + std::max(0, timing.Duration) +
-                                 longest - timing.PrewarmTicks();
+        const std::int64_t end = std::int64_t{std::max(0, timing.StartDelay)} +
+                                 std::int64_t{std::max(0, timing.Duration)} + longest - timing.PrewarmTicks();
         return std::clamp<std::int64_t>(end, 1, most);
     }
     // Made first, so that a generator nothing has seeded yet is seeded now

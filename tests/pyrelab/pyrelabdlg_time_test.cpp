@@ -262,6 +262,18 @@ void PyrelabTimeTest::theBarMarksTheCycleAndTheBursts()
     QCOMPARE(marks.Bursts, (QVector<qint64>{6, 11, 16}));
     // The start values live up to 10 ticks: the bar spans the cycle and them.
     QCOMPARE(marks.nSpan, 4 + 20 + 10);
+
+    // A cycle of two billion ticks from a file: the marks are found firing by
+    // firing, a burst that fires all along shows its first few hundred.
+    timing.Duration = 2000000000;
+    timing.Bursts[0] = {5, 1, 1, 1, 1};
+    timing.Bursts[1] = {0, 1, 1, 0, 1};
+    dlg.System().SetTiming(timing);
+    dlg.SeekTo(0);
+    const CTimelineWidget::Marks &long_ = dlg.TimelineBar()->GetMarks();
+    QCOMPARE(long_.nCycleEnd, 4 + qint64(2000000000));
+    QVERIFY(long_.Bursts.contains(9));
+    QCOMPARE(long_.Bursts.size(), 400);
 }
 
 void PyrelabTimeTest::ticksDueOnASteadyClock_data()
