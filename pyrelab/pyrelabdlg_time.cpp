@@ -24,6 +24,9 @@ namespace {
 // Burst marks shown at most; a burst that fires every tick would draw a
 // solid block anyway.
 constexpr int MostBurstMarks = 400;
+// The farthest the bar reaches beyond what has been played: a seek plays
+// every tick up to its target, and a cycle from a file may last billions.
+constexpr qint64 MostSpan = 20000;
 
 // The bar's marks for an effect that has played `nPlayed` ticks: its first
 // cycle (the start delay before it), the bursts of that cycle, and room for
@@ -40,7 +43,7 @@ CTimelineWidget::Marks TimelineMarks(const KvCSystemeParticule &system, qint64 n
     CTimelineWidget::Marks marks;
     marks.nCycleStart = std::max<qint64>(0, nDelay - nPrewarm);
     marks.nCycleEnd = timing.IsEndless() ? -1 : std::max<qint64>(0, nDelay + timing.Duration - nPrewarm);
-    marks.nSpan = std::max<qint64>({10, nDelay + nCycle + nLongest - nPrewarm, nPlayed});
+    marks.nSpan = std::max<qint64>({10, std::min(MostSpan, nDelay + nCycle + nLongest - nPrewarm), nPlayed});
     // Firing by firing, not tick by tick: a cycle from a file may last two
     // billion ticks.
     for (const KvParticleBurst &burst : timing.Bursts) {

@@ -274,6 +274,10 @@ void PyrelabTimeTest::theBarMarksTheCycleAndTheBursts()
     QCOMPARE(long_.nCycleEnd, 4 + qint64(2000000000));
     QVERIFY(long_.Bursts.contains(9));
     QCOMPARE(long_.Bursts.size(), 400);
+    // The bar reaches 20 000 ticks ahead at most: scrubbing to its end plays
+    // that many, not billions.
+    QCOMPARE(long_.nSpan, 20000);
+    QCOMPARE(dlg.TimelineBar()->TickAt(dlg.TimelineBar()->width()), 20000);
 }
 
 void PyrelabTimeTest::ticksDueOnASteadyClock_data()
