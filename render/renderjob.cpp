@@ -246,10 +246,12 @@ std::int64_t LastLivingFrame(KvCSystemeParticule effect, std::int64_t most)
     const std::uint32_t state = KvCRandom::State();
     effect.Start();
     std::int64_t frame = 1;
-    for (; frame < most; ++frame) {
+    std::uint64_t work = 0;
+    for (; frame < most && work < RenderAutoSheetMostWork; ++frame) {
         effect.Simulate();
         if (effect.IsFinished())
             break;
+        work += effect.GetParticleCount() + 1;
     }
     KvCRandom::Seed(state);
     return frame;
