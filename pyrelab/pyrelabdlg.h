@@ -402,6 +402,7 @@ private:
     QLabel *m_pTickLabel = nullptr;
     QComboBox *m_pRateList = nullptr;
     QCheckBox *m_pReplay = nullptr;
+    QCheckBox *m_pLoopBox = nullptr;  // the Loop value's tick box, over its hidden list
     QElapsedTimer m_TickClock;  // the steady rate's clock, since it last started
     qint64 m_nClockTicks = 0;   // ticks run on it
 };

@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
+#include <string_view>
 
 #include "cglview.h"
 #include "cpreviewwidget.h"
@@ -123,6 +126,41 @@ void CPyrelabDlg::BuildTimeline()
     });
     if (m_pPreview)
         connect(m_pPreview, &CPreviewWidget::FramePainted, this, &CPyrelabDlg::OnFramePainted);
+
+    // Loop as a tick box. Its list stays the value's control (reset, undo,
+    // load and save go through it), hidden under the box, which sets it.
+    for (const ListControls &list : m_Lists) {
+        if (std::string_view(list.pList->pszKey) != "Loop")
+            continue;
+        QComboBox *pList = list.pCombo;
+        QWidget *pPanel = pList->parentWidget();
+        auto *pLabel = pPanel->findChild<QLabel *>(QStringLiteral("label:") +
+                                                   QString::fromUtf8(list.pList->Facts().pszLabel));
+        m_pLoopBox = new QCheckBox(tr("Loop"), pPanel);
+        // The box is the control the user sees: it carries the id.
+        m_pLoopBox->setObjectName(pList->objectName());
+        pList->setObjectName(pList->objectName() + QStringLiteral(":list"));
+        m_pLoopBox->setToolTip(pList->toolTip());
+        const QRect place = pLabel ? pLabel->geometry().united(pList->geometry()) : pList->geometry();
+        m_pLoopBox->setGeometry(place);
+        if (pLabel) {
+            pLabel->setObjectName(QStringLiteral("hidden ") + pLabel->objectName());
+            pLabel->hide();
+        }
+        pList->hide();
+        setTabOrder(pList, m_pLoopBox);
+        connect(m_pLoopBox, &QCheckBox::toggled, this, [pList](bool bOn) {
+            const int nIndex = pList->findData(bOn ? 1 : 0);
+            if (pList->currentIndex() != nIndex)
+                pList->setCurrentIndex(nIndex);
+        });
+        // The box shows the effect's value whoever set it (any number but 0 loops).
+        connect(pList, &QComboBox::currentIndexChanged, this, [this] {
+            const QSignalBlocker quiet(m_pLoopBox);
+            m_pLoopBox->setChecked(System().GetTiming().Loop != 0);
+        });
+        m_pLoopBox->setChecked(System().GetTiming().Loop != 0);
+    }
     ShowTimeline();
 }
 

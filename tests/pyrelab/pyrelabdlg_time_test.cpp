@@ -222,15 +222,34 @@ void PyrelabTimeTest::theTimeRowsAndTheLoopListEditTheEffectWithUndo()
     QCOMPARE(dlg.System().GetTiming().Bursts[0].MaxCount, 1);
     ClickArrow(dlg, 1189 - 2, QLatin1Char('+'));  // the last row: burst 4's interval
     QCOMPARE(dlg.System().GetTiming().Bursts[3].Interval, 2);
-    auto *pLoop = Control<QComboBox>(dlg, 1138);
-    QVERIFY(pLoop);
-    QCOMPARE(pLoop->currentData().toInt(), 1);
-    pLoop->setCurrentIndex(pLoop->findData(0));
+    // Loop is a tick box over its list, which stays the value's control.
+    auto *pLoop = dlg.findChild<QComboBox *>(QStringLiteral("1138:list"));
+    auto *pLoopBox = Control<QCheckBox>(dlg, 1138);
+    QVERIFY(pLoop && pLoopBox);
+    QVERIFY(pLoopBox->isVisibleTo(&dlg));
+    QVERIFY(!pLoop->isVisibleTo(&dlg));
+    QVERIFY(pLoopBox->isChecked());
+    QVERIFY(!pLoopBox->toolTip().isEmpty());
+    pLoopBox->click();
     QCOMPARE(dlg.System().GetTiming().Loop, 0);
     QVERIFY(dlg.System().GetTiming().IsOneShot());
+    QCOMPARE(pLoop->currentData().toInt(), 0);
     dlg.Undo();
     QCOMPARE(dlg.System().GetTiming().Loop, 1);
     QCOMPARE(pLoop->currentData().toInt(), 1);
+    QVERIFY(pLoopBox->isChecked());
+    dlg.Redo();
+    QVERIFY(!pLoopBox->isChecked());
+    dlg.Undo();
+    // A file's other number loops too, and the box says so.
+    KvEffectTiming five = dlg.System().GetTiming();
+    five.Loop = 5;
+    dlg.System().SetTiming(five);
+    pLoop->setCurrentIndex(-1);  // as showing the values finds no entry for 5
+    QVERIFY(pLoopBox->isChecked());
+    five.Loop = 1;
+    dlg.System().SetTiming(five);
+    pLoop->setCurrentIndex(pLoop->findData(1));
     dlg.Undo();
     QCOMPARE(dlg.System().GetTiming().Bursts[3].Interval, 1);
     // Reset brings every time value back to what plays as effects always have.
