@@ -203,6 +203,7 @@ void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
 {
     m_History.Commit(before, CurrentState(), nSpinId, bHeld);
     UpdateCommands();
+    OnEffectEdited(before);
 }
 
 void CPyrelabDlg::RestoreState(const EditState &state)
@@ -214,8 +215,10 @@ void CPyrelabDlg::RestoreState(const EditState &state)
             m_sTexturePath = sTexturePath;
         ShowTextureThumbnail();
     }
+    const EditState before = CurrentState();
     state.Restore(System());
     ShowSystemValues();
+    OnEffectEdited(before);
 }
 
 bool CPyrelabDlg::TakeBackTyping()

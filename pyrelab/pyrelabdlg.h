@@ -38,6 +38,7 @@
 class CCurveEditor;
 class CGlView;
 class CPreviewWidget;
+class CTimelineWidget;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -160,6 +161,22 @@ public:
     // smaller (never below the minimum), centred; the frame around it is
     // allowed for.
     static QRect StartGeometry(const QSize &designed, const QSize &minimum, const QRect &available);
+
+    // The timeline under the preview (pyrelabdlg_time.cpp): its bar, and the
+    // playback rate, 0 for "As drawn" (a tick a frame drawn) or ticks a
+    // second kept on the clock however fast frames are drawn.
+    CTimelineWidget *TimelineBar() const { return m_pTimelineBar; }
+    int PlaybackRate() const;
+    void SetPlaybackRate(int nTicksPerSecond);
+    // The ticks the effect has played since it last started (its prewarm
+    // not counted): what the timeline's counter shows.
+    qint64 PlayedTicks();
+    // Puts the effect where that many ticks of playing bring it, paused there.
+    void SeekTo(qint64 nTick);
+    // Ticks due on a steady clock: after nElapsedMs at nRate ticks a second,
+    // with nTicksRun already run (updated); never more than a second's worth
+    // at once, so a stalled window does not race to catch up.
+    static int TicksDue(qint64 nElapsedMs, int nRate, qint64 &nTicksRun);
 
 public slots:
     void OnReset();
@@ -393,4 +410,22 @@ private:
     void ShowFlipbookGrid(bool bPictureChanged = false);
     QPixmap m_ThumbnailBase;
     int m_nThumbnailGrid[3] = {0, 0, 0};  // columns, rows, frames last drawn
+    // pyrelabdlg_time.cpp: the timeline under the preview, the playback
+    // rate, replaying a one-shot when it finishes or is edited.
+    void BuildTimeline();
+    // Places the timeline along the bottom of the preview's room; its height.
+    int LayoutTimeline(int nLeft, int nRight, int nBottom);
+    void OnFramePainted();
+    void ShowTimeline();
+    void ScheduleTicks();
+    void OnEffectEdited(const EditState &before);
+    QWidget *m_pTimeline = nullptr;
+    CTimelineWidget *m_pTimelineBar = nullptr;
+    QToolButton *m_pPlayButton = nullptr;
+    QLabel *m_pTickLabel = nullptr;
+    QComboBox *m_pRateList = nullptr;
+    QCheckBox *m_pReplay = nullptr;
+    QCheckBox *m_pLoopBox = nullptr;  // the Loop value's tick box, over its hidden list
+    QElapsedTimer m_TickClock;  // the steady rate's clock, since it last started
+    qint64 m_nClockTicks = 0;   // ticks run on it
 };

@@ -280,6 +280,7 @@ void CPyrelabDlg::BuildControls()
     }
     BuildColourButtons();
     BuildCurveControls();
+    BuildTimeline();
     // The column's groups and the window's right edge; as tall as its groups.
     m_pParameterPanel->resize(
         PanelRect(CPyrelabPanel::Parameters,
@@ -413,7 +414,8 @@ void CPyrelabDlg::LayoutControls()
 
     // The preview takes the rest.
     const int nGap = MapDialogRect(QRect(ParametersOrigin.x() - PreviewGap, 0, PreviewGap, 1)).width();
-    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nLeft - nGap - 1, nStripTop - 1)));
+    const int nTimeline = LayoutTimeline(corner.left(), nLeft - nGap - 1, nStripTop);
+    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nLeft - nGap - 1, nStripTop - 1 - nTimeline)));
 }
 
 void CPyrelabDlg::BuildMenu(QMenu *pMenu)

@@ -10,7 +10,7 @@ constexpr CPyrelabGroup Groups[] = {
     {Emitter, CPyrelabPanel::Bottom, 173, 372, 365, 98},
     {Position, CPyrelabPanel::Bottom, 183, 401, 149, 63},
     {"Texture", CPyrelabPanel::Bottom, 340, 382, 56, 81},
-    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 643, true},
+    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 1018, true},
     {Life, CPyrelabPanel::Parameters, 385, 34, 149, 63},
     {Colour, CPyrelabPanel::Parameters, 385, 97, 149, 78},
     {Velocity, CPyrelabPanel::Parameters, 385, 175, 149, 63},
@@ -20,6 +20,11 @@ constexpr CPyrelabGroup Groups[] = {
     {Curves, CPyrelabPanel::Parameters, 385, 464, 149, 30},
     {Flipbook, CPyrelabPanel::Parameters, 385, 496, 149, 104},
     {Turning, CPyrelabPanel::Parameters, 385, 602, 149, 46},
+    {Time, CPyrelabPanel::Parameters, 385, 652, 149, 110},
+    {Burst1, CPyrelabPanel::Parameters, 385, 766, 149, 62},
+    {Burst2, CPyrelabPanel::Parameters, 385, 830, 149, 62},
+    {Burst3, CPyrelabPanel::Parameters, 385, 894, 149, 62},
+    {Burst4, CPyrelabPanel::Parameters, 385, 958, 149, 62},
 };
 
 // Spin id, edit id, the key of the row's facts, then label x, y, width,
@@ -85,6 +90,31 @@ constexpr CPyrelabRow Rows[] = {
     {1157, 1158, "MinRotation", 463, 614, 25, 489, 614, 28, 519, 614},
     {1159, 1160, "MaxSpin", 391, 630, 25, 417, 630, 28, 447, 630},
     {1161, 1162, "MinSpin", 463, 630, 25, 489, 630, 28, 519, 630},
+    {1239, 1240, "Duration", 391, 680, 70, 464, 680, 49, 515, 680},
+    {1241, 1242, "StartDelay", 391, 696, 70, 464, 696, 49, 515, 696},
+    {1243, 1244, "Prewarm", 391, 712, 70, 464, 712, 49, 515, 712},
+    {1245, 1246, "EmissionInterval", 391, 728, 70, 464, 728, 49, 515, 728},
+    {1247, 1248, "Seed", 391, 744, 70, 464, 744, 49, 515, 744},
+    {1249, 1250, "MaxBurst1Count", 391, 778, 25, 417, 778, 28, 447, 778},
+    {1251, 1252, "MinBurst1Count", 463, 778, 25, 489, 778, 28, 519, 778},
+    {1253, 1254, "Burst1Tick", 391, 794, 25, 417, 794, 28, 447, 794},
+    {1255, 1256, "Burst1Cycles", 463, 794, 25, 489, 794, 28, 519, 794},
+    {1257, 1258, "Burst1Interval", 391, 810, 25, 417, 810, 28, 447, 810},
+    {1259, 1260, "MaxBurst2Count", 391, 842, 25, 417, 842, 28, 447, 842},
+    {1261, 1262, "MinBurst2Count", 463, 842, 25, 489, 842, 28, 519, 842},
+    {1263, 1264, "Burst2Tick", 391, 858, 25, 417, 858, 28, 447, 858},
+    {1265, 1266, "Burst2Cycles", 463, 858, 25, 489, 858, 28, 519, 858},
+    {1267, 1268, "Burst2Interval", 391, 874, 25, 417, 874, 28, 447, 874},
+    {1269, 1270, "MaxBurst3Count", 391, 906, 25, 417, 906, 28, 447, 906},
+    {1271, 1272, "MinBurst3Count", 463, 906, 25, 489, 906, 28, 519, 906},
+    {1273, 1274, "Burst3Tick", 391, 922, 25, 417, 922, 28, 447, 922},
+    {1275, 1276, "Burst3Cycles", 463, 922, 25, 489, 922, 28, 519, 922},
+    {1277, 1278, "Burst3Interval", 391, 938, 25, 417, 938, 28, 447, 938},
+    {1279, 1280, "MaxBurst4Count", 391, 970, 25, 417, 970, 28, 447, 970},
+    {1281, 1282, "MinBurst4Count", 463, 970, 25, 489, 970, 28, 519, 970},
+    {1283, 1284, "Burst4Tick", 391, 986, 25, 417, 986, 28, 447, 986},
+    {1285, 1286, "Burst4Cycles", 463, 986, 25, 489, 986, 28, 519, 986},
+    {1287, 1288, "Burst4Interval", 391, 1002, 25, 417, 1002, 28, 447, 1002},
 };
 
 // Id, the key of the list's facts, sorted, then label x, y, width, height
@@ -95,6 +125,7 @@ constexpr CPyrelabList Lists[] = {
     {1137, "Blend", false, 391, 446, 25, 8, 417, 444, 110},
     {1153, "FlipMode", false, 391, 558, 25, 8, 417, 556, 110},
     {1154, "FlipLoop", false, 391, 576, 25, 8, 417, 574, 110},
+    {1238, "Loop", false, 391, 664, 45, 8, 464, 662, 60},
 };
 
 }  // namespace

@@ -227,7 +227,50 @@ int Check(const RenderOptions &options, const RgbImage &picture, const RgbImage 
     return RenderExitFailure;
 }
 
-int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
+// The frame that shows an effect's last particle: for a one-shot, played
+// unseen on a copy with the very numbers the run will draw; for an effect
+// that never ends, the end of its first cycle and the longest life after it.
+std::int64_t LastLivingFrame(KvCSystemeParticule effect, std::int64_t most)
+{
+    const KvEffectTiming &timing = effect.GetTiming();
+    if (!timing.IsOneShot()) {
+        const std::int64_t longest =
+            std::max(1, ParticuleLongestLife(effect.GetMinLifeSpan(), effect.GetMaxLifeSpan()));
+        const std::int64_t end = std::int64_t{std::max(0, timing.StartDelay)} +
+                                 std::int64_t{std::max(0, timing.Duration)} + longest - timing.PrewarmTicks();
+        return std::clamp<std::int64_t>(end, 1, most);
+    }
+    // Made first, so that a generator nothing has seeded yet is seeded now
+    // and the state put back below is the one the run starts from.
+    KvCRandom random;
+    const std::uint32_t state = KvCRandom::State();
+    effect.Start();
+    std::int64_t frame = 1;
+    std::uint64_t work = 0;
+    for (; frame < most && work < RenderAutoSheetMostWork; ++frame) {
+        effect.Simulate();
+        if (effect.IsFinished())
+            break;
+        work += effect.GetParticleCount() + 1;
+    }
+    KvCRandom::Seed(state);
+    return frame;
+}
+
+// --every auto: the ticks between frames that spread the sheet from its
+// first frame to the one that shows the last particle (at or just past it).
+std::int64_t AutoEvery(const RenderOptions &options, const KvCSystemeParticule &effect)
+{
+    const std::int64_t cells = options.FrameCount();
+    if (cells < 2)
+        return 1;
+    const std::int64_t most = (RenderMaxTicks - options.ticks) / (cells - 1);
+    const std::int64_t last = LastLivingFrame(effect, RenderAutoSheetMostTicks);
+    const std::int64_t span = std::max<std::int64_t>(0, last - options.ticks);
+    return std::clamp<std::int64_t>((span + cells - 2) / (cells - 1), 1, std::max<std::int64_t>(1, most));
+}
+
+int Run(RenderOptions options, std::ostream &out, std::ostream &err,
         const RenderProgress &progress, const KvCSystemeParticule *effect)
 {
     // The golden picture first: a check that cannot be made is bad use, told
@@ -323,6 +366,8 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
     // Seeded last, right before the first particle is drawn from the generator.
     if (options.seed)
         KvCRandom::Seed(*options.seed);
+    if (options.everyAuto)
+        options.every = AutoEvery(options, view.m_System);
 
     const std::int64_t total = options.TotalTicks();
     if (options.bench) {

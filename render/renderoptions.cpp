@@ -130,6 +130,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         }
 
     bool everyGiven = false;
+    bool ticksGiven = false;
     bool toleranceGiven = false;
     bool diffGiven = false;
     std::string gifOptionGiven;
@@ -239,10 +240,14 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
                 return fail("--ticks wants a whole number from 1 to " +
                             std::to_string(RenderMaxTicks) + ", not \"" + SafeText(value) + "\"");
             o.ticks = number;
+            ticksGiven = true;
         } else if (name == "--every") {
-            if (!ParseInteger(value, 1, RenderMaxTicks, number))
+            o.everyAuto = value == "auto";
+            if (o.everyAuto)
+                number = 1;
+            else if (!ParseInteger(value, 1, RenderMaxTicks, number))
                 return fail("--every wants a whole number from 1 to " +
-                            std::to_string(RenderMaxTicks) + ", not \"" + SafeText(value) + "\"");
+                            std::to_string(RenderMaxTicks) + " or auto, not \"" + SafeText(value) + "\"");
             o.every = number;
             everyGiven = true;
         } else if (name == "--seed") {
@@ -295,6 +300,14 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             return fail("--bench writes no picture; leave out --sheet");
     } else if (o.outPath.empty() && o.comparePath.empty()) {
         return fail("no output file: give --out FILE.png (or --bench)");
+    }
+    // A sheet that spans the effect's life starts at its first tick unless
+    // told otherwise.
+    if (o.everyAuto) {
+        if (!o.IsSheet())
+            return fail("--every auto only applies to a sprite sheet (--sheet COLUMNSxROWS)");
+        if (!ticksGiven)
+            o.ticks = 1;
     }
     if (everyGiven && !o.IsSheet() && !o.IsGif())
         return fail("--every only applies to a sprite sheet (--sheet COLUMNSxROWS) or a GIF (--out NAME.gif)");
@@ -426,6 +439,14 @@ Options:
 
     --every K
         Ticks between the frames of a sheet. Default 1.
+
+    --every auto
+        Spread the sheet's frames over the effect's life: from tick N of
+        --ticks (tick 1 when --ticks is not given) to the death of its
+        last particle, so a whole explosion lands on one sheet. For an
+        effect that never ends (one whose cycle loops or is endless) the
+        sheet spans one cycle, its start delay and its longest particle
+        life.
 
     --seed S
         Seed of the particle engine's random numbers (0 to 4294967295). The

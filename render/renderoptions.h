@@ -25,6 +25,11 @@ inline constexpr std::int64_t RenderMaxTicks = 10'000'000;  // all frames of one
 inline constexpr std::uint64_t RenderMaxMemory = 1ull << 40;  // --max-memory, 1 TiB
 inline constexpr int RenderMaxGifFrames = 10000;    // --frames
 inline constexpr int RenderMaxFps = 1000;           // --fps
+// --every auto plays a one-shot unseen to find its end: this many ticks at
+// most, and no further once they have held this many particles in all
+// (some seconds of work), so a heavy effect from a file cannot hang it.
+inline constexpr std::int64_t RenderAutoSheetMostTicks = 100000;
+inline constexpr std::uint64_t RenderAutoSheetMostWork = 200000000;
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
@@ -35,6 +40,7 @@ struct RenderOptions {
     int sheetColumns = 0;        // 0: one picture, no sheet
     int sheetRows = 0;
     std::int64_t every = 1;      // ticks between the frames of a sheet
+    bool everyAuto = false;      // --every auto: the sheet spans the effect's life (RunRender works every out)
     std::optional<std::uint32_t> seed;  // none: seeded from the clock, as the editor is
     float distance = -10.0f;     // CGlView's camera, as the editor starts it
     float rotX = 45.0f;

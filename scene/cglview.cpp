@@ -163,7 +163,13 @@ void CGlView::DrawParticles()
         else if (blend == KvCSystemeParticule::BlendPremultiplied && m_nTexturePremultiplied != 0)
             m_System.TextureId = static_cast<int>(m_nTexturePremultiplied);
     }
-    m_System.Draw();
+    if (m_nTicksPerFrame == 1) {
+        m_System.Draw();
+    } else {
+        m_System.Render();
+        for (int i = 0; i < m_nTicksPerFrame; ++i)
+            m_System.Simulate();
+    }
     m_System.TextureId = kept;
 }
 

@@ -160,6 +160,9 @@ public:
     bool m_bShowOverlay = false;
     float m_fFramesPerSecond = 0.0f;  // fed by the host, shown by the overlay
     std::string m_strOverlayNote;     // a third overlay line from the host; empty: none
+    // Ticks each frame runs: 1, a tick a frame drawn; a host that keeps the
+    // effect to a clock of its own asks for 0 or more.
+    int m_nTicksPerFrame = 1;
 
 protected:
     std::string m_strError;

@@ -15,7 +15,8 @@ namespace {
 using namespace ParameterGroup;
 
 constexpr const char *GroupOrder[] = {
-    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Flipbook, Turning, Emitter, Position,
+    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Flipbook, Turning, Time, Burst1,
+    Burst2, Burst3, Burst4, Emitter, Position,
 };
 
 // Units.
@@ -53,11 +54,20 @@ constexpr const char *AccelerationAny = "Stored with each particle and in the fi
 constexpr const char *GravityX = "A pull along X that grows with the square of a particle's age (a sprite moves by -X × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls towards -X, negative towards +X.";
 constexpr const char *GravityY = "A pull along Y that grows with the square of a particle's age (a sprite moves by -Y × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls down, negative lifts.";
 constexpr const char *GravityZ = "A pull along Z that grows with the square of a particle's age (a sprite moves by -Z × age² / 2000; streaks feel it a hundred times more, points not at all). Positive pulls towards -Z, negative towards +Z.";
-constexpr const char *Rate = "How many particles are born each tick, as long as fewer than Max particles are alive.";
+constexpr const char *Rate = "How many particles are born each tick (each Emission interval ticks), as long as fewer than Max particles are alive; 0 for an effect of bursts only.";
 constexpr const char *Range = "The radius of the circle, spiral and disc emitters; the other emitters do not use it.";
 constexpr const char *Limit = "No particle is born while this many are alive.";
 constexpr const char *Turn = "How far the spiral emitter turns from one particle to the next. Only the spiral emitter uses it (the disc always turns one degree).";
 constexpr const char *Point1 = "The emitter's first point, measured from the effect's origin: where the point emitter emits, and one corner of the line, rectangle and cube emitters. The round emitters do not use it.";
+constexpr const char *Duration = "How long one emission cycle lasts. 0 is endless: the effect emits for ever, as effects without time always have. \"Loop\" says whether the cycle repeats.";
+constexpr const char *StartDelay = "Ticks before the first emission, at the start and at every restart (not between the cycles of a loop).";
+constexpr const char *Prewarm = "Ticks run unseen at the start and at every restart, so that the effect starts full (smoke, rain): the first frame shows what this many ticks of playing would.";
+constexpr const char *Interval = "Ticks between the rate's emissions: 4 with an emission rate of 1 is a quarter of a particle a tick (a drip, a few embers).";
+constexpr const char *Seed = "The effect's own seed: not 0, the effect replays the very same particles at every start, in the editor, the renderer and a game. 0 takes the random numbers where they stand.";
+constexpr const char *BurstCount = "How many particles the burst gives at once, drawn between Max and Min each time it fires; 0 for none. Max particles caps them.";
+constexpr const char *BurstTick = "The tick of the cycle at which the burst first fires (0 is the cycle's first tick).";
+constexpr const char *BurstCycles = "How many times the burst fires in a cycle, Every ticks apart; 0 fires it every Every ticks as long as the cycle runs.";
+constexpr const char *BurstInterval = "Ticks between the burst's firings.";
 constexpr const char *Point2 = "The emitter's second point, measured from the effect's origin: the corner of the line, rectangle and cube emitters opposite the first point. The point and round emitters do not use it.";
 
 constexpr const char *Cells = "cells of the texture";
@@ -78,7 +88,7 @@ constexpr const char *SpinAny = "How far a sprite turns each tick, drawn between
 constexpr CParameterFacts Facts[] = {
     {"MaxLifeSpan", Life, "Max L :", "Max L", 1, 1, 1000, 10, LifeMax, Ticks},
     {"MinLifeSpan", Life, "Min L :", "Min L", 1, 1, 1000, 1, LifeMin, Ticks},
-    {"EmissionRate", Emitter, "Emission rate :", "Emission rate", 1, 1, 100, 10, Rate, "particles per tick"},
+    {"EmissionRate", Emitter, "Emission rate :", "Emission rate", 1, 0, 100, 10, Rate, "particles per tick"},
     {"Rayon", Emitter, "Emission range :", "Emission range", 10, 1, 1000, 30, Range, Units},
     {"MaxParticule", Emitter, "Max particles :", "Max particles", 1, 1, 10000, 100, Limit, "particles alive at once"},
     {"VitessAngle", Emitter, "Angular speed :", "Angular speed", 1, 1, 1000, 1, Turn, "degrees per particle"},
@@ -138,6 +148,32 @@ constexpr CParameterFacts Facts[] = {
     {"MinRotation", Turning, "Min R :", "Rotation Min", 1, -360, 360, 0, RotationAny, Degrees},
     {"MaxSpin", Turning, "Max S :", "Spin Max", 10, -1800, 1800, 0, SpinAny, "degrees per tick"},
     {"MinSpin", Turning, "Min S :", "Spin Min", 10, -1800, 1800, 0, SpinAny, "degrees per tick"},
+    // Time: every start value is what an effect without the time keys plays.
+    {"Duration", Time, "Duration :", "Duration", 1, 0, 10000, 0, Duration, Ticks},
+    {"StartDelay", Time, "Start delay :", "Start delay", 1, 0, 10000, 0, StartDelay, Ticks},
+    {"Prewarm", Time, "Prewarm :", "Prewarm", 1, 0, 10000, 0, Prewarm, Ticks},
+    {"EmissionInterval", Time, "Emission interval :", "Emission interval", 1, 1, 1000, 1, Interval, Ticks},
+    {"Seed", Time, "Seed :", "Seed", 1, 0, 30000, 0, Seed, "a number; 0 for none"},
+    {"MaxBurst1Count", Burst1, "Max :", "Burst 1 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst1Count", Burst1, "Min :", "Burst 1 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst1Tick", Burst1, "Tick :", "Burst 1 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst1Cycles", Burst1, "Times :", "Burst 1 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst1Interval", Burst1, "Every :", "Burst 1 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst2Count", Burst2, "Max :", "Burst 2 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst2Count", Burst2, "Min :", "Burst 2 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst2Tick", Burst2, "Tick :", "Burst 2 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst2Cycles", Burst2, "Times :", "Burst 2 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst2Interval", Burst2, "Every :", "Burst 2 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst3Count", Burst3, "Max :", "Burst 3 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst3Count", Burst3, "Min :", "Burst 3 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst3Tick", Burst3, "Tick :", "Burst 3 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst3Cycles", Burst3, "Times :", "Burst 3 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst3Interval", Burst3, "Every :", "Burst 3 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
+    {"MaxBurst4Count", Burst4, "Max :", "Burst 4 Max count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"MinBurst4Count", Burst4, "Min :", "Burst 4 Min count", 1, 0, 10000, 0, BurstCount, "particles"},
+    {"Burst4Tick", Burst4, "Tick :", "Burst 4 Tick", 1, 0, 10000, 0, BurstTick, Ticks},
+    {"Burst4Cycles", Burst4, "Times :", "Burst 4 Times", 1, 0, 1000, 1, BurstCycles, "firings in a cycle; 0 for as often as it fits"},
+    {"Burst4Interval", Burst4, "Every :", "Burst 4 Every", 1, 1, 1000, 1, BurstInterval, Ticks},
 };
 
 constexpr CParameterChoice EmitterChoices[] = {
@@ -173,6 +209,11 @@ constexpr CParameterChoice FlipLoopChoices[] = {
     {"Loop", 1},
 };
 
+constexpr CParameterChoice LoopChoices[] = {
+    {"Repeat", 1},
+    {"Once", 0},
+};
+
 constexpr CChoiceFacts Choices[] = {
     {"TypeEmmeteur", Emitter, "Emitter type :", EmitterChoices, ParameterStartEmitter,
      "Where particles are born: at the first Position point (point); anywhere on the line, rectangle or "
@@ -193,6 +234,10 @@ constexpr CChoiceFacts Choices[] = {
      "\"Ticks\" ticks, or one still frame per particle (its start frame)."},
     {"FlipLoop", Flipbook, "At end :", FlipLoopChoices, 1,
      "With the fixed rate, what follows the last frame: the first again (loop), or the last held."},
+    {"Loop", Time, "Loop :", LoopChoices, 1,
+     "Whether the emission cycle (Duration) repeats, or plays once: a one-shot such as an explosion, "
+     "which is finished once its last particle has died. The preview plays a one-shot again when a "
+     "value changes and, with \"Replay\" on, when it has finished."},
 };
 
 // Decimals of a step: 0 for whole numbers, 1 for tenths, ...
@@ -230,6 +275,7 @@ const std::array<CParameterChoice, 3> ParameterParticleTypeChoices = std::to_arr
 const std::array<CParameterChoice, 3> ParameterBlendChoices = std::to_array(BlendChoices);
 const std::array<CParameterChoice, 3> ParameterFlipModeChoices = std::to_array(FlipModeChoices);
 const std::array<CParameterChoice, 2> ParameterFlipLoopChoices = std::to_array(FlipLoopChoices);
+const std::array<CParameterChoice, 2> ParameterLoopChoices = std::to_array(LoopChoices);
 
 const CParameterFacts *FindParameterFacts(std::string_view key)
 {

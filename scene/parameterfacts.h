@@ -36,6 +36,11 @@ inline constexpr const char *OverLife = "Over life";
 inline constexpr const char *Curves = "Curves";
 inline constexpr const char *Flipbook = "Flipbook";
 inline constexpr const char *Turning = "Rotation and spin";
+inline constexpr const char *Time = "Time";
+inline constexpr const char *Burst1 = "Burst 1";
+inline constexpr const char *Burst2 = "Burst 2";
+inline constexpr const char *Burst3 = "Burst 3";
+inline constexpr const char *Burst4 = "Burst 4";
 }  // namespace ParameterGroup
 
 // One numeric value as the editor shows it: a spin row.
@@ -83,6 +88,9 @@ extern const std::array<CParameterChoice, 3> ParameterParticleTypeChoices;
 // The blend modes (the effect's Blend value), in list order; "Additive"
 // after a reset.
 extern const std::array<CParameterChoice, 3> ParameterBlendChoices;
+// Whether the cycle repeats (the effect's Loop value), in list order;
+// "Repeat" after a reset.
+extern const std::array<CParameterChoice, 2> ParameterLoopChoices;
 
 // Emitter shape and particle kind after a reset.
 constexpr int ParameterStartEmitter = 1;

@@ -246,6 +246,91 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
          {{"SizeKeys", "0:30;0.15:100;1:160"},
           {"BlendingKeys", "0:0;0.15:255;1:0"},
           {"ColorKeys", "0:255,255,255;0.3:255,220,150;1:255,110,40"}}},
+        // Effects tied to a moment: one-shots that a game frees once they are
+        // finished, and a sparse loop.
+        {"explosion.part", "Explosion: one blast of sparks flying out, arcing and falling as they burn out", 1, 3,
+         "spark.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max Y", -2},                          // shows at (0, -0.4, 0), on the floor
+             {"Emission rate", 0},                            // bursts only
+             {"Max particles", 1000},
+             {"Duration", 1}, {"Loop", 0}, {"Seed", 7},       // a one-shot that plays the same every time
+             {"Burst 1 Max count", 160}, {"Burst 1 Min count", 120},  // all at the first tick
+             {"Max L", 60}, {"Min L", 30},
+             {"Max S", 6}, {"Min S", 3},
+             {"Max G (growth)", 600}, {"Min G (growth)", 300},
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 230}, {"Min G (colour)", 170},
+             {"Max B", 120}, {"Min B", 40},
+             {"Max T", 255}, {"Min T", 220},
+             {"End R Max", 200}, {"End R Min", 140}, {"End G Max", 50}, {"End G Min", 10},
+             {"End B Max", 0}, {"End B Min", 0}, {"End T Max", 0}, {"End T Min", 0},
+             {"Velocity Max X", 1}, {"Velocity Min X", -1},   // out all round at up to 0.1 a tick
+             {"Velocity Max Y", 2}, {"Velocity Min Y", 0},    // and up at up to 0.2
+             {"Velocity Max Z", 1}, {"Velocity Min Z", -1},
+             {"Gravity Max Y", 80}, {"Gravity Min Y", 60},    // the highest peak about 3 units up after 30 ticks
+         }},
+        {"hitsparks.part", "Hit sparks: a short burst of bright streaks glancing off an impact", 1, 2,
+         "spark.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max Y", -2},                          // shows at (0, -0.4, 0), on the floor
+             {"Emission rate", 0},
+             {"Max particles", 200},
+             {"Duration", 1}, {"Loop", 0}, {"Seed", 11},
+             {"Burst 1 Max count", 40}, {"Burst 1 Min count", 25},
+             {"Max L", 16}, {"Min L", 8},
+             {"Max S", 30}, {"Min S", 15},                    // streaks 1.5 to 3 ticks of their motion long
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 255}, {"Min G (colour)", 220},
+             {"Max B", 200}, {"Min B", 120},
+             {"Max T", 255}, {"Min T", 255},
+             {"End R Max", 255}, {"End R Min", 230}, {"End G Max", 140}, {"End G Min", 60},
+             {"End B Max", 0}, {"End B Min", 0}, {"End T Max", 0}, {"End T Min", 0},
+             {"Velocity Max X", 3}, {"Velocity Min X", -3},
+             {"Velocity Max Y", 4}, {"Velocity Min Y", 0},
+             {"Velocity Max Z", 3}, {"Velocity Min Z", -3},
+             {"Gravity Max Y", 3}, {"Gravity Min Y", 1},      // streaks feel it a hundred times more
+         }},
+        {"muzzleflash.part", "Muzzle flash: a bright burst and a short tongue of flame along +X, three ticks long", 1,
+         3, "flame.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max Y", 5},                           // shows at (0, 1, 0)
+             {"Emission rate", 8},                            // for the three ticks of the cycle
+             {"Max particles", 200},
+             {"Duration", 3}, {"Loop", 0}, {"Seed", 3},
+             {"Burst 1 Max count", 12}, {"Burst 1 Min count", 12},  // the flash itself, at the first tick
+             {"Max L", 6}, {"Min L", 3},
+             {"Max S", 5}, {"Min S", 3},
+             {"Max G (growth)", 1500}, {"Min G (growth)", 1000},  // swells as it goes
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 240}, {"Min G (colour)", 200},
+             {"Max B", 150}, {"Min B", 80},
+             {"Max T", 255}, {"Min T", 200},
+             {"End R Max", 255}, {"End R Min", 220}, {"End G Max", 120}, {"End G Min", 60},
+             {"End B Max", 0}, {"End B Min", 0}, {"End T Max", 0}, {"End T Min", 0},
+             {"Velocity Max X", 8}, {"Velocity Min X", 4},   // 0.4 to 0.8 a tick along +X
+             {"Velocity Max Y", 1}, {"Velocity Min Y", -1},
+             {"Velocity Max Z", 1}, {"Velocity Min Z", -1},
+         }},
+        {"drip.part", "Dripping water: a drop now and then from a tap, falling to the floor", 1, 3,
+         "raindrop.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max Y", 15},                          // shows at (0, 3, 0)
+             {"Emission rate", 1},
+             {"Emission interval", 20},                       // one drop every 20 ticks
+             {"Prewarm", 120},                                // drops already falling at the start
+             {"Max particles", 100},
+             {"Max L", 62}, {"Min L", 60},                    // until just below the floor
+             {"Max S", 8}, {"Min S", 7},
+             {"Max G (growth)", 1000}, {"Min G (growth)", 1000},
+             {"Max R", 200}, {"Min R", 180},
+             {"Max G (colour)", 230}, {"Min G (colour)", 215},
+             {"Max B", 255}, {"Min B", 255},
+             {"Max T", 255}, {"Min T", 230},
+             {"End T Max", 200}, {"End T Min", 120},
+             {"Velocity Max Y", 0},
+             {"Gravity Max Y", 20}, {"Gravity Min Y", 20},    // 3.5 units down in 60 ticks
+         }},
     };
     return samples;
 }
@@ -262,6 +347,16 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
         for (const CParameterFacts &facts : ParameterFacts) {
             if (std::string(facts.pszName) == pszName)
                 pRow = &facts;
+        }
+        // A chosen value (Loop) is named by its key, its position is its choice's number.
+        if (const CChoiceFacts *pList = pRow == nullptr ? FindChoiceFacts(pszName) : nullptr) {
+            bool bFound = false;
+            for (const CParameterChoice &choice : pList->choices)
+                bFound = bFound || choice.nValue == nPos;
+            if (!bFound)
+                throw std::invalid_argument(std::string("no such choice for ") + pszName);
+            pList->EffectValue().Set(system, nPos);
+            continue;
         }
         if (pRow == nullptr)
             throw std::invalid_argument(std::string("no editor row named ") + pszName);

@@ -28,6 +28,10 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # along z, far enough back for a fountain's arc or a snow cloud.
 CAMERA = ["--distance", "-8", "--rot-x", "10", "--rot-y", "0"]
 
+# One-shots are shown while they play, at this tick, rather than long
+# after they have finished.
+SHOW_AT = {"explosion": 18, "hitsparks": 6, "muzzleflash": 4}
+
 BACKGROUND = (20, 22, 28)
 LABEL = (225, 228, 235)
 GAP = 8
@@ -129,8 +133,9 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name in effects:
             picture = os.path.join(scratch, name + ".png")
+            ticks = min(args.ticks, SHOW_AT.get(name[:-len(".part")], args.ticks))
             command = [args.render, "--data", args.data, "--seed", str(args.seed),
-                       "--ticks", str(args.ticks), "--size", "%dx%d" % (args.tile, args.tile),
+                       "--ticks", str(ticks), "--size", "%dx%d" % (args.tile, args.tile),
                        "--out", picture] + CAMERA + ["--", os.path.join(folder, name)]
             run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             if run.returncode != 0 or run.stderr:

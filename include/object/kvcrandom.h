@@ -14,6 +14,8 @@ public:
 
     // Sets the generator state, so tests, benchmarks and images can be replayed.
     static void Seed(unsigned int seed);
+    // The generator's state: Seed(State()) later replays what follows now.
+    static std::uint32_t State();
 
     // The next raw number, 0 to 32767.
     static int Rand();

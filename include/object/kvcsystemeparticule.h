@@ -18,6 +18,7 @@
 #include "object/kvemittershape.h"
 #include "object/kvparticlekinds.h"
 #include "object/kvparticlestore.h"
+#include "object/kvparticletime.h"
 
 class KvCRandom;
 class KvEffectDescription;
@@ -36,6 +37,10 @@ public:
     // One tick: draws every particle under the system's rotation, then
     // simulates (Simulate).
     void Draw() override;
+    // The drawing half of a tick alone: the particles as they stand, no
+    // tick run (a host that runs ticks on a clock of its own draws frames
+    // with it and ticks with Simulate).
+    void Render();
 
     // The simulation half of a tick, without drawing: the points move by
     // their velocity (even while paused, as they always have), then the
@@ -53,8 +58,26 @@ public:
     // Plays the effect again from its first tick: every live particle goes,
     // and the emitter's walk (the spiral's and the disc's angle, the birth
     // point) starts where a new system's does. Parameters and the running,
-    // paused or stopped state stay.
+    // paused or stopped state stay. The effect's time starts again too: its
+    // start delay, and its prewarm and its own seed at the next tick.
     void Restart();
+
+    // Time in the effect (kvparticletime.h): its cycle, start delay,
+    // prewarm, emission interval, bursts and seed.
+    const KvEffectTiming &GetTiming() const { return Timing; }
+    void SetTiming(const KvEffectTiming &timing) { Timing = timing; }
+    // Ticks run since the start or the last restart, prewarm included (a
+    // paused tick does not count).
+    std::int64_t GetTimeTick() const { return TimeTick; }
+    // A cycle that plays once is over and its last particle has died: a
+    // game may free the effect. Never for an effect that loops or whose
+    // cycle is endless.
+    bool IsFinished() const;
+    // Puts the effect where `tick` ticks after a restart bring it: restarts,
+    // replays the same random numbers (its own seed, or the generator's
+    // state when it last started) and runs the ticks without drawing. The
+    // running, paused or stopped state stays. The next Draw draws tick + 1.
+    void Seek(std::int64_t tick);
 
     // Keeps the system's own copy of the name (a null pointer throws KvCExpNullPointer).
     void SetParticuleSystemeName(const char *name);
@@ -325,6 +348,7 @@ protected:
     float MinRotation = 0.0f;
     float MaxSpin = 0.0f;
     float MinSpin = 0.0f;
+    KvEffectTiming Timing;
 
     // Sets a birth value; its end value follows while the two are equal.
     static void Follow(int &end, int &birth, int value)
@@ -349,6 +373,21 @@ private:
     // The over-life values of a new particle, drawn after all the others and
     // only from ranges whose ends differ; appended to the arrays.
     void BuildOverLife(KvCRandom &random);
+    // The effect's time: the prewarm and the seed once a tick is due after
+    // a (re)start, one tick of simulation without that, the rate and the
+    // bursts as the moment asks, one burst's particles, and a restart.
+    void BeginTime();
+    void SimulateTick();
+    void EmitOnTime();
+    void EmitBurst(const KvParticleBurst &burst);
+    void RestartTime();
+    std::int64_t TimeTick = 0;
+    bool TimeBegun = false;
+    // The generator's state when an effect without a seed of its own last
+    // began, for Seek to replay it.
+    bool HasStartState = false;
+    std::uint32_t StartState = 0;
+
     // The most particles the array should hold for the present parameters:
     // the most alive at once, with room for the dead waiting to be dropped.
     std::size_t ParticleRoom() const;

@@ -93,6 +93,10 @@ struct KvParticuleFileValues;
 // The end colour and transparency are the ranges a particle's colour runs
 // to over its life; Blend is how particles meet what is behind them (0
 // additive, 1 alpha blending, 2 premultiplied alpha; other values additive).
+//
+// The time values (Duration to Seed, kvparticletime.h) say when an effect
+// emits: its cycle, the wait and the prewarm at start, how often the rate
+// emits, four bursts and a seed of its own (0: none).
 #define KV_EFFECT_OPTIONAL_VALUES(X)                               \
     X(MaxEndColorR,     Integer, int,   MaxEndColorR,   MaxColorR)   \
     X(MinEndColorR,     Integer, int,   MinEndColorR,   MinColorR)   \
@@ -114,7 +118,33 @@ struct KvParticuleFileValues;
     X(MaxRotation,      Real,    float, MaxRotation,    0)            \
     X(MinRotation,      Real,    float, MinRotation,    0)            \
     X(MaxSpin,          Real,    float, MaxSpin,        0)            \
-    X(MinSpin,          Real,    float, MinSpin,        0)
+    X(MinSpin,          Real,    float, MinSpin,        0)            \
+    X(Duration,         Integer, int,   Timing.Duration,           0) \
+    X(Loop,             Integer, int,   Timing.Loop,               1) \
+    X(StartDelay,       Integer, int,   Timing.StartDelay,         0) \
+    X(Prewarm,          Integer, int,   Timing.Prewarm,            0) \
+    X(EmissionInterval, Integer, int,   Timing.EmissionInterval,   1) \
+    X(Burst1Tick,       Integer, int,   Timing.Bursts[0].Tick,     0) \
+    X(MinBurst1Count,   Integer, int,   Timing.Bursts[0].MinCount, 0) \
+    X(MaxBurst1Count,   Integer, int,   Timing.Bursts[0].MaxCount, 0) \
+    X(Burst1Cycles,     Integer, int,   Timing.Bursts[0].Cycles,   1) \
+    X(Burst1Interval,   Integer, int,   Timing.Bursts[0].Interval, 1) \
+    X(Burst2Tick,       Integer, int,   Timing.Bursts[1].Tick,     0) \
+    X(MinBurst2Count,   Integer, int,   Timing.Bursts[1].MinCount, 0) \
+    X(MaxBurst2Count,   Integer, int,   Timing.Bursts[1].MaxCount, 0) \
+    X(Burst2Cycles,     Integer, int,   Timing.Bursts[1].Cycles,   1) \
+    X(Burst2Interval,   Integer, int,   Timing.Bursts[1].Interval, 1) \
+    X(Burst3Tick,       Integer, int,   Timing.Bursts[2].Tick,     0) \
+    X(MinBurst3Count,   Integer, int,   Timing.Bursts[2].MinCount, 0) \
+    X(MaxBurst3Count,   Integer, int,   Timing.Bursts[2].MaxCount, 0) \
+    X(Burst3Cycles,     Integer, int,   Timing.Bursts[2].Cycles,   1) \
+    X(Burst3Interval,   Integer, int,   Timing.Bursts[2].Interval, 1) \
+    X(Burst4Tick,       Integer, int,   Timing.Bursts[3].Tick,     0) \
+    X(MinBurst4Count,   Integer, int,   Timing.Bursts[3].MinCount, 0) \
+    X(MaxBurst4Count,   Integer, int,   Timing.Bursts[3].MaxCount, 0) \
+    X(Burst4Cycles,     Integer, int,   Timing.Bursts[3].Cycles,   1) \
+    X(Burst4Interval,   Integer, int,   Timing.Bursts[3].Interval, 1) \
+    X(Seed,             Integer, int,   Timing.Seed,               0)
 
 // The flipbook keys (FlipColumns to MinFlipStart) cut a textured square's
 // texture into frames (KvParticleLook); the rotation and spin ranges turn

@@ -14,6 +14,7 @@
 #include <string>
 
 struct KvParticuleFileValues;
+struct KvEffectTiming;
 
 // Bytes one live particle may cost at most. A particle takes one place in
 // each of the system's dense arrays (KvParticleStore::BytesEach, 96 bytes on
@@ -47,6 +48,10 @@ int ParticuleLongestLife(int minLife, int maxLife);
 // without one the particles emitted over the longest life (a particle whose
 // life is 1 or less is still held until the next tick).
 std::uint64_t ParticuleMostAlive(float emissionRate, int maxParticule, int minLife, int maxLife);
+// The same for an effect with time values: the rate's emissions as its
+// interval spaces them and the bursts' particles counted too.
+std::uint64_t ParticuleMostAlive(float emissionRate, int maxParticule, int minLife, int maxLife,
+                                 const KvEffectTiming &timing);
 
 // What an effect's parameters may ask for at worst.
 struct KvParticuleMemoryNeed {

@@ -28,6 +28,8 @@ void KvCRandom::Seed(unsigned int seed)
     g_seeded = true;
 }
 
+std::uint32_t KvCRandom::State() { return g_state; }
+
 int KvCRandom::Rand()
 {
     g_state = g_state * 214013u + 2531011u;

@@ -69,6 +69,16 @@ KvCSystemeParticule::KvCSystemeParticule()
 void KvCSystemeParticule::Draw()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Draw()");
+    Render();
+    Simulate();
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::Render()
+{
+    KV_GUARD_BEGIN("void KvCSystemeParticule::Render()");
+    // A prewarm due after a (re)start is run before the frame shows it.
+    BeginTime();
     // Each particle is drawn at its current age before the simulation ages
     // it; the particles emitted in this tick are first drawn in the next.
     // The renderer keeps only scratch space, shared by the systems drawn on
@@ -82,7 +92,6 @@ void KvCSystemeParticule::Draw()
     frame.Offset = GetDrawingOffset();
     frame.Blend = GetBlendMode();
     renderer.Draw(frame);
-    Simulate();
     KV_GUARD_END;
 }
 
@@ -152,6 +161,7 @@ void KvCSystemeParticule::Restart()
     const KvCSystemeParticule fresh;
     EmitAngle = fresh.EmitAngle;
     EmitPosition = fresh.EmitPosition;
+    RestartTime();
     KV_GUARD_END;
 }
 

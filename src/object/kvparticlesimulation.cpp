@@ -17,12 +17,18 @@
 void KvCSystemeParticule::Simulate()
 {
     KV_GUARD_BEGIN("void KvCSystemeParticule::Simulate()");
+    BeginTime();
+    SimulateTick();
+    KV_GUARD_END;
+}
+
+void KvCSystemeParticule::SimulateTick()
+{
     if (!ParticleValues.empty())
         std::vector<KvCParticule>().swap(ParticleValues);
     AgeParticles();
     if (!Paused)
-        EmitParticles();
-    KV_GUARD_END;
+        EmitOnTime();
 }
 
 void KvCSystemeParticule::AgeParticles()
@@ -87,7 +93,7 @@ void KvCSystemeParticule::DropRetired() const
 std::size_t KvCSystemeParticule::ParticleRoom() const
 {
     const std::uint64_t most =
-        ParticuleMostAlive(EmissionRate, MaxParticule, MinLifeSpan, MaxLifeSpan);
+        ParticuleMostAlive(EmissionRate, MaxParticule, MinLifeSpan, MaxLifeSpan, Timing);
     // Room for the dead that may wait in the array: up to an eighth of it.
     return static_cast<std::size_t>(most + most / 7 + 1);
 }

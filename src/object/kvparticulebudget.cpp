@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "object/kvparticulefile.h"
+#include "object/kvparticletime.h"
 #include "tools/kvbytesize.h"
 
 namespace {
@@ -51,6 +52,12 @@ int ParticuleLongestLife(int minLife, int maxLife)
 
 std::uint64_t ParticuleMostAlive(float emissionRate, int maxParticule, int minLife, int maxLife)
 {
+    return ParticuleMostAlive(emissionRate, maxParticule, minLife, maxLife, KvEffectTiming{});
+}
+
+std::uint64_t ParticuleMostAlive(float emissionRate, int maxParticule, int minLife, int maxLife,
+                                 const KvEffectTiming &timing)
+{
     const std::uint64_t perTick = MostEmittedPerTick(emissionRate);
     // A particle stays in the system from its emission to the ageing that
     // brings its life to 0: as many ticks as its life, and at least one.
@@ -58,7 +65,7 @@ std::uint64_t ParticuleMostAlive(float emissionRate, int maxParticule, int minLi
         static_cast<std::uint64_t>(std::max(1, ParticuleLongestLife(minLife, maxLife)));
     // The count never passes the limit, compared as unsigned.
     const std::uint64_t limit = static_cast<std::uint32_t>(maxParticule);
-    return std::min(limit, perTick * ticks);
+    return std::min(limit, timing.MostBirths(perTick, ticks));
 }
 
 KvParticuleMemoryNeed ParticuleSystemMemoryNeed(const KvParticuleFileValues &values)
@@ -67,7 +74,7 @@ KvParticuleMemoryNeed ParticuleSystemMemoryNeed(const KvParticuleFileValues &val
     need.LongestLife = ParticuleLongestLife(values.MinLifeSpan, values.MaxLifeSpan);
     need.Particles = ParticuleMostAlive(static_cast<float>(values.EmissionRate),
                                         values.MaxParticule, values.MinLifeSpan,
-                                        values.MaxLifeSpan);
+                                        values.MaxLifeSpan, KvEffectTimingOf(values));
     const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / KvParticuleBytesEach;
     need.Bytes = need.Particles > most ? std::numeric_limits<std::uint64_t>::max()
                                        : need.Particles * KvParticuleBytesEach;

@@ -88,6 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     std::string error;
     if (!ReadParticuleSystemFile(g_path, system, &error, &values))
         return 0;
+    // A prewarm's ticks are ticks like the others: they are run below, each
+    // checked and counted in the work, rather than unseen in the first one.
+    KvEffectTiming timing = system.GetTiming();
+    timing.Prewarm = 0;
+    system.SetTiming(timing);
     const KvParticuleMemoryNeed need = ParticuleSystemMemoryNeed(values);
     if (need.Bytes > Budget)
         Escape("accepted over the limit: bytes", static_cast<long long>(need.Bytes),

@@ -53,10 +53,14 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     QVERIFY(dlg.Preview() == nullptr);
     QWidget *pFrame = dlg.findChild<QWidget *>(QStringLiteral("103"));
     QVERIFY(pFrame);
-    // Less the column's scroll bar: the rows are taller than the window.
+    // Less the column's scroll bar: the rows are taller than the window;
+    // less the timeline under it.
     const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
     QRect expected = dlg.MapDialogRect(QRect(7, 7, 365, 326));
     expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0));
+    const QWidget *pTimeline = dlg.findChild<QWidget *>(QStringLiteral("timeline"));
+    QVERIFY(pTimeline);
+    expected.setHeight(expected.height() - pTimeline->height());
     QCOMPARE(pFrame->geometry(), expected);
 
     // The rows still work, and the timer goes on without drawing.

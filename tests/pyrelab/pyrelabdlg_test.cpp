@@ -216,15 +216,21 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         {1050, QRect(345, 394, 44, 41)},
     };
     // The column of rows is taller than the designed window: its scroll bar
-    // takes its width from the preview.
+    // takes its width from the preview. The timeline under the preview takes
+    // its height from it.
     const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
     const int nBar = pBar->isVisible() ? pBar->width() : 0;
+    const QWidget *pTimeline = dlg.findChild<QWidget *>(QStringLiteral("timeline"));
+    QVERIFY(pTimeline);
     for (const auto &[nId, units] : fixed) {
         QWidget *pControl = Control(dlg, nId);
         QVERIFY(pControl);
         QRect expected = dlg.MapDialogRect(units);
-        if (nId == 103)
+        if (nId == 103) {
             expected.setWidth(expected.width() - nBar);
+            expected.setHeight(expected.height() - pTimeline->height());
+            QCOMPARE(GeometryIn(dlg, *pTimeline).top(), expected.bottom() + 1);
+        }
         QCOMPARE(GeometryIn(dlg, *pControl), expected);
     }
     // The lists keep their corner and width; their height is one line.
@@ -619,7 +625,9 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
     }
     auto *pEmitter = Control<QComboBox>(dlg, 1013);
     QCOMPARE(pEmitter->currentData().toInt(), expected.GetTypeEmmeteur());
-    QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(), QStringLiteral("Textured billboard"));
+    // Sprites, but for the hit sparks' streaks.
+    QCOMPARE(Control<QComboBox>(dlg, 1051)->currentText(),
+             expected.GetParticuleType() == 2 ? QStringLiteral("Streak") : QStringLiteral("Textured billboard"));
     QCOMPARE(dlg.System().GetTextureName(), values.Texture);
     // The file's texture is found beside its folder and shown.
     QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QString::fromStdString(values.Texture));

@@ -69,13 +69,14 @@ TEST_P(RenderGolden, MatchesWithinOneLevel)
 
 // Each shipped sample as the gallery shows it (scripts/make-gallery.py): the
 // same seed, ticks and camera, in a smaller frame. golden/sample-NAME.png is
-// Data/ParticuleSystem/NAME.part.
-GoldenCase Sample(const char *golden)
+// Data/ParticuleSystem/NAME.part. A one-shot is shown while it plays (the
+// gallery's SHOW_AT).
+GoldenCase Sample(const char *golden, const char *ticks = "200")
 {
     const std::string effect = std::string(golden).substr(std::strlen("sample-"));
     return GoldenCase{golden,
                       {std::string(KORVANE_SOURCE_DIR) + "/Data/ParticuleSystem/" + effect + ".part",
-                       "--seed", "1", "--ticks", "200", "--size", "96x96", "--distance", "-8",
+                       "--seed", "1", "--ticks", ticks, "--size", "96x96", "--distance", "-8",
                        "--rot-x", "10", "--rot-y", "0"}};
 }
 
@@ -93,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Sample("sample-fire"), Sample("sample-smoke"), Sample("sample-snow"),
                       Sample("sample-fountain"), Sample("sample-spiral"), Sample("sample-sparkles"),
                       Sample("sample-rain"), Sample("sample-portal"), Sample("sample-flipfire"),
-                      Sample("sample-smokeswirl"), Sample("sample-flash")),
+                      Sample("sample-smokeswirl"), Sample("sample-flash"), Sample("sample-explosion", "18"),
+                      Sample("sample-hitsparks", "6"), Sample("sample-muzzleflash", "4"),
+                      Sample("sample-drip")),
     GoldenTestName);
 
 INSTANTIATE_TEST_SUITE_P(

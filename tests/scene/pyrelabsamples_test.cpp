@@ -67,7 +67,8 @@ TEST(PyrelabSamples, AreTheShippedEffectsEachWithAShippedTexture)
     EXPECT_EQ(files, (std::set<std::string>{"fire.part", "smoke.part", "snow.part", "fountain.part",
                                             "spiral.part", "sparkles.part", "rain.part",
                                             "portal.part", "flipfire.part", "smokeswirl.part",
-                                            "flash.part"}));
+                                            "flash.part", "explosion.part", "hitsparks.part",
+                                            "muzzleflash.part", "drip.part"}));
     // Every shipped effect has its recipe: none is left over from an older set.
     std::set<std::string> shipped;
     for (const auto &entry :
