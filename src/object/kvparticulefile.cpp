@@ -27,6 +27,7 @@
 #include "tools/kvsafetext.h"
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 
@@ -244,7 +245,12 @@ KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system)
 
 KvParticuleFileValues LoadParticuleSystemValues(const std::string &path)
 {
-    KvParticuleFileValues values = ParseParticuleSystem(ReadTaggedText(path, Korvane::KvPartFileMaxBytes));
+    // The first emitter is the top level, the file without its blocks: a
+    // value a block holds must not stand in for one the top level leaves out.
+    std::vector<std::string> emitters;
+    if (!SplitParticuleEffect(ReadTaggedText(path, Korvane::KvPartFileMaxBytes), emitters, nullptr))
+        throw KvCExpStringNotFound();
+    KvParticuleFileValues values = ParseParticuleSystem(emitters.front());
     if (!CheckParticuleSystemMemory(values, nullptr))
         throw KvCExpParameterBadNumberParam();
     return values;
@@ -273,7 +279,10 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
     }
     KvParticuleFileValues parsed;
     std::string missing, reason;
-    if (!ParseParticuleSystem(text, parsed, &missing, &reason))
+    std::vector<std::string> emitters;
+    if (!SplitParticuleEffect(text, emitters, &reason))
+        return fail(Korvane::SafeText(path) + " is not a particle-system file: " + reason);
+    if (!ParseParticuleSystem(emitters.front(), parsed, &missing, &reason))
         return fail(Korvane::SafeText(path) + " is not a particle-system file: " + reason);
     if (std::string why; !CheckParticuleSystemMemory(parsed, &why))
         return fail(Korvane::SafeText(path) + why);
