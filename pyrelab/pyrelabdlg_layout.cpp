@@ -412,7 +412,9 @@ void CPyrelabDlg::LayoutControls()
 
     // The preview takes the rest.
     const int nGap = MapDialogRect(QRect(ParametersOrigin.x() - PreviewGap, 0, PreviewGap, 1)).width();
-    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nLeft - nGap - 1, nStripTop - 1)));
+    // The emitter list stands between the preview and the column.
+    const int nPreviewRight = LayoutEmitterList(nLeft - nGap, corner.top(), nStripTop - 1);
+    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nPreviewRight - 1, nStripTop - 1)));
 }
 
 void CPyrelabDlg::BuildMenu(QMenu *pMenu)

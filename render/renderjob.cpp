@@ -20,6 +20,7 @@
 #include "headlessgl.h"
 #include "imagecompare.h"
 #include "kvexception.h"
+#include "object/kvceffect.h"
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
@@ -37,42 +38,66 @@ namespace {
 
 constexpr const char *Program = "pyrelab-render: ";
 
-// Gives the view's system the effect's parameters; `textureName` is the
-// texture its sprites want, when `wantsTexture`. False with `error` when the
-// effect cannot be had.
-bool LoadEffect(const RenderOptions &options, const KvCSystemeParticule *effect, CGlView &view,
-                std::string &textureName, bool &wantsTexture, std::string &error)
+// The texture one emitter's sprites want.
+struct EmitterTexture {
+    std::string name;
+    bool wanted = false;
+};
+
+// Gives the view the effect's emitters and says which texture each wants
+// (`textures`, one per emitter). With --emitter, that emitter alone. False
+// with `error` when the effect cannot be had.
+bool LoadEffect(const RenderOptions &options, const KvCEffect *effect, CGlView &view,
+                std::vector<EmitterTexture> &textures, std::string &error)
 {
+    KvCEffect loaded;
+    textures.clear();
     if (effect) {
-        view.m_System = *effect;
-        view.m_System.Restart();
-        textureName = effect->GetTextureName();
-        wantsTexture = effect->GetParticuleType() == 3;
-        return true;
+        loaded = *effect;
+        loaded.Restart();
+        for (const KvEffectEmitter &emitter : loaded.GetEmitters())
+            textures.push_back({emitter.System.GetTextureName(), emitter.System.GetParticuleType() == 3});
+    } else if (options.effectPath.empty()) {
+        ApplyEditorStartValues(loaded.GetSystem(0));
+        // What the editor's preview starts with.
+        textures.push_back({CGlView::StartTextureName, true});
+    } else {
+        struct stat info;
+        if (::stat(options.effectPath.c_str(), &info) != 0) {
+            error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+        // Parsed whole before anything is given to the view: a damaged file
+        // changes nothing and says which value it lacks, in which emitter.
+        std::vector<KvEffectEmitterValues> values;
+        if (!ReadParticuleEffectFile(options.effectPath, loaded, &error, &values))
+            return false;
+        // As the engine's own reader: only sprites (type 3) take the file's texture.
+        for (const KvEffectEmitterValues &emitter : values)
+            textures.push_back({emitter.Values.Type == 3 ? emitter.Values.Texture : std::string(),
+                                emitter.Values.Type == 3});
     }
-    if (options.effectPath.empty()) {
-        ApplyEditorStartValues(view.m_System);
-        textureName = CGlView::StartTextureName;  // what the editor's preview starts with
-        wantsTexture = true;
-        return true;
+    // Every emitter shown: a renderer draws the whole effect.
+    for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
+        loaded.GetEmitter(i).Visible = true;
+    if (options.emitter) {
+        std::size_t index = loaded.FindEmitter(*options.emitter);
+        for (std::size_t i = 0; i < loaded.GetEmitterCount() && index == loaded.GetEmitterCount(); ++i) {
+            if (loaded.GetEmitter(i).Name.empty() && loaded.GetEmitterLabel(i) == *options.emitter)
+                index = i;
+        }
+        if (index == loaded.GetEmitterCount()) {
+            error = "the effect has no emitter \"" + SafeText(*options.emitter) + "\"; its emitters:";
+            for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
+                error += (i == 0 ? " \"" : ", \"") + SafeText(loaded.GetEmitterLabel(i)) + "\"";
+            return false;
+        }
+        loaded.KeepOnly(index);
+        const EmitterTexture kept = textures[index];
+        textures.assign(1, kept);
     }
-    struct stat info;
-    if (::stat(options.effectPath.c_str(), &info) != 0) {
-        error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
-                std::strerror(errno);
-        return false;
-    }
-    // Parsed whole before anything is given to the system: a damaged file
-    // changes nothing and says which value it lacks.
-    KvParticuleFileValues values;
-    if (!ReadParticuleSystemFile(options.effectPath, view.m_System, &error, &values))
-        return false;
-    // As the engine's own reader: only sprites (type 3) take the file's texture.
-    textureName.clear();
-    if (values.Type == 3) {
-        textureName = values.Texture;
-        wantsTexture = true;
-    }
+    view.SetEmitters(loaded.GetEmitters());
     return true;
 }
 
@@ -81,7 +106,7 @@ bool LoadEffect(const RenderOptions &options, const KvCSystemeParticule *effect,
 void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
                        const std::string &name, std::ostream &err)
 {
-    view.m_System.SetTextureName(name);
+    view.System().SetTextureName(name);
     const std::string path = FindTextureFile(name, folders);
     bool loaded = false;
     if (!path.empty()) {
@@ -94,7 +119,7 @@ void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
     if (loaded)
         return;
     // Not the texture the editor may have found in its own place: none at all.
-    view.m_System.TextureId = 0;
+    view.System().TextureId = 0;
     err << Program << "warning: ";
     if (name.empty()) {
         err << "the effect names no texture";
@@ -228,7 +253,7 @@ int Check(const RenderOptions &options, const RgbImage &picture, const RgbImage 
 }
 
 int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
-        const RenderProgress &progress, const KvCSystemeParticule *effect)
+        const RenderProgress &progress, const KvCEffect *effect)
 {
     // The golden picture first: a check that cannot be made is bad use, told
     // before any work is done.
@@ -246,10 +271,9 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
         SetImageMemoryLimit(std::min(*options.maxMemory, KvImageDefaultMemoryLimit));
     }
     CGlView view;
-    std::string textureName;
-    bool wantsTexture = false;
+    std::vector<EmitterTexture> textures;
     std::string error;
-    if (!LoadEffect(options, effect, view, textureName, wantsTexture, error)) {
+    if (!LoadEffect(options, effect, view, textures, error)) {
         err << Program << error << '\n';
         return RenderExitFailure;
     }
@@ -289,23 +313,32 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
         CGlView &view;
         ~SceneRelease() { view.ReleaseScene(); }
     } release{view};
-    if (wantsTexture && !options.textureFile.empty()) {
-        std::ostringstream dropped;
-        KvScopedMessageStream quiet(dropped);
-        view.m_System.SetTextureName(textureName);
-        if (!view.LoadTexture(options.textureFile)) {
-            view.m_System.TextureId = 0;
-            err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
-                << "; the sprites are drawn untextured\n";
+    // Each emitter's texture is its own: every emitter in turn is the view's
+    // selected one while its texture is loaded.
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        const EmitterTexture &texture = textures[i];
+        view.SelectEmitter(i);
+        if (!texture.wanted)
+            continue;
+        if (!options.textureFile.empty()) {
+            std::ostringstream dropped;
+            KvScopedMessageStream quiet(dropped);
+            view.System().SetTextureName(texture.name);
+            if (!view.LoadTexture(options.textureFile)) {
+                view.System().TextureId = 0;
+                err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
+                    << "; the sprites are drawn untextured\n";
+            }
+        } else {
+            // As the editor looks: beside the effect, then in the data folder.
+            std::vector<std::string> folders;
+            if (!options.effectPath.empty())
+                folders.push_back(EffectTextureFolder(options.effectPath));
+            folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
+            LoadEffectTexture(view, folders, texture.name, err);
         }
-    } else if (wantsTexture) {
-        // As the editor looks: beside the effect, then in the data folder.
-        std::vector<std::string> folders;
-        if (!options.effectPath.empty())
-            folders.push_back(EffectTextureFolder(options.effectPath));
-        folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
-        LoadEffectTexture(view, folders, textureName, err);
     }
+    view.SelectEmitter(0);
     view.ResizeScene(options.width, options.height);
     view.SetDistance(options.distance);
     view.SetRotX(options.rotX);
@@ -329,7 +362,7 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
         double particles = 0.0;
         const auto start = std::chrono::steady_clock::now();
         for (std::int64_t t = 0; t < total; ++t) {
-            particles += static_cast<double>(view.m_System.GetParticleCount());
+            particles += static_cast<double>(view.m_Effect.GetParticleCount());
             view.DrawScene();
             // What a buffer swap would wait for: the frame really drawn.
             glFinish();
@@ -407,13 +440,13 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
             // particles where they are without ageing, emitting or drawing a
             // random number; the effect itself then draws the frame over black
             // and goes on as it would have.
-            KvCSystemeParticule still = view.m_System;
+            KvCEffect still = view.m_Effect;
             still.Pause();
-            std::swap(view.m_System, still);
+            std::swap(view.m_Effect, still);
             clearTo(1.0f, 1.0f, 1.0f);
             view.DrawScene();
             ReadFrame(options.width, options.height, overWhite);
-            std::swap(view.m_System, still);
+            std::swap(view.m_Effect, still);
             clearTo(0.0f, 0.0f, 0.0f);
             view.DrawScene();
             ReadFrame(options.width, options.height, scratch);
@@ -449,6 +482,16 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
 
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
               const RenderProgress &progress, const KvCSystemeParticule *effect)
+{
+    if (!effect)
+        return RunRender(options, out, err, progress, static_cast<const KvCEffect *>(nullptr));
+    KvCEffect whole;
+    whole.GetSystem(0) = *effect;
+    return RunRender(options, out, err, progress, &whole);
+}
+
+int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
+              const RenderProgress &progress, const KvCEffect *effect)
 {
     try {
         return Run(options, out, err, progress, effect);

@@ -28,6 +28,7 @@ inline constexpr int RenderMaxFps = 1000;           // --fps
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
+    std::optional<std::string> emitter;  // --emitter NAME: that emitter alone; none: every emitter
     std::int64_t ticks = 60;     // frames drawn before the (first) picture
     int width = 256;
     int height = 256;

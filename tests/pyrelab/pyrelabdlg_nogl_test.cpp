@@ -56,7 +56,9 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     // Less the column's scroll bar: the rows are taller than the window.
     const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
     QRect expected = dlg.MapDialogRect(QRect(7, 7, 365, 326));
-    expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0));
+    // and the emitter list beside the column.
+    expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0) -
+                      dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
     QCOMPARE(pFrame->geometry(), expected);
 
     // The rows still work, and the timer goes on without drawing.

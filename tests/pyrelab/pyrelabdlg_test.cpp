@@ -223,8 +223,10 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         QWidget *pControl = Control(dlg, nId);
         QVERIFY(pControl);
         QRect expected = dlg.MapDialogRect(units);
+        // The emitter list stands between the preview and the column.
         if (nId == 103)
-            expected.setWidth(expected.width() - nBar);
+            expected.setWidth(expected.width() - nBar -
+                              dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
         QCOMPARE(GeometryIn(dlg, *pControl), expected);
     }
     // The lists keep their corner and width; their height is one line.
