@@ -1,4 +1,5 @@
-// pyrelab-samples DATA: writes the sample effects as .part files into
+// pyrelab-samples DATA: writes the sample effects (those of several emitters
+// too) as .part files into
 // DATA/ParticuleSystem through the engine's writer, and the glow texture into
 // DATA/Textures/glow.bmp. (The samples' sprite textures come from
 // scripts/make-sprites.py.)
@@ -8,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
+#include "pyrelabeffectsamples.h"
 #include "pyrelabsamples.h"
 
 int main(int argc, char *argv[])
@@ -37,6 +40,23 @@ int main(int argc, char *argv[])
             const std::string path = folder + "/" + sample.pszFile;
             std::string error;
             if (!WriteParticuleSystem(system, path, &error)) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+                status = 1;
+                continue;
+            }
+            std::printf("%s\n", path.c_str());
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", sample.pszFile, e.what());
+            status = 1;
+        }
+    }
+    for (const CPyrelabEffectSample &sample : PyrelabEffectSamples()) {
+        try {
+            KvCEffect effect;
+            ApplyPyrelabEffectSample(sample, effect);
+            const std::string path = folder + "/" + sample.pszFile;
+            std::string error;
+            if (!WriteParticuleEffect(effect, path, &error)) {
                 std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
                 status = 1;
                 continue;

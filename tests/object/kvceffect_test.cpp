@@ -259,6 +259,13 @@ TEST_F(ParticuleEffectFile, ThreeEmittersRoundTripByteForByte)
     const std::string again = m_folder.Root() + "/again.part";
     ASSERT_TRUE(WriteParticuleEffect(read, again, &error)) << error;
     EXPECT_EQ(ReadWhole(again), text);
+
+    // The shipped campfire, four emitters, the same.
+    const std::string campfire = std::string(KORVANE_SOURCE_DIR) + "/Data/ParticuleSystem/campfire.part";
+    KvCEffect fire;
+    ASSERT_TRUE(ReadParticuleEffectFile(campfire, fire, &error)) << error;
+    EXPECT_EQ(fire.GetEmitterCount(), 4u);
+    EXPECT_EQ(FormatParticuleEffect(fire), ReadWhole(campfire));
 }
 
 TEST_F(ParticuleEffectFile, TheFirstEmitterIsTheTopLevelAlone)
