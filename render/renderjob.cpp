@@ -78,9 +78,12 @@ bool LoadEffect(const RenderOptions &options, const KvCEffect *effect, CGlView &
             textures.push_back({emitter.Values.Type == 3 ? emitter.Values.Texture : std::string(),
                                 emitter.Values.Type == 3});
     }
-    // Every emitter shown: a renderer draws the whole effect.
-    for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
-        loaded.GetEmitter(i).Visible = true;
+    // A file draws whole; the editor's effect as its preview shows it, its
+    // hidden emitters ticking unseen.
+    if (!effect) {
+        for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
+            loaded.GetEmitter(i).Visible = true;
+    }
     if (options.emitter) {
         std::size_t index = loaded.FindEmitter(*options.emitter);
         for (std::size_t i = 0; i < loaded.GetEmitterCount() && index == loaded.GetEmitterCount(); ++i) {
@@ -320,13 +323,16 @@ int Run(const RenderOptions &options, std::ostream &out, std::ostream &err,
         view.SelectEmitter(i);
         if (!texture.wanted)
             continue;
-        if (!options.textureFile.empty()) {
+        const std::string &file = i < options.emitterTextureFiles.size() && !options.emitterTextureFiles[i].empty()
+                                      ? options.emitterTextureFiles[i]
+                                      : options.textureFile;
+        if (!file.empty()) {
             std::ostringstream dropped;
             KvScopedMessageStream quiet(dropped);
             view.System().SetTextureName(texture.name);
-            if (!view.LoadTexture(options.textureFile)) {
+            if (!view.LoadTexture(file)) {
                 view.System().TextureId = 0;
-                err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
+                err << Program << "warning: cannot read the texture " << SafeText(file)
                     << "; the sprites are drawn untextured\n";
             }
         } else {

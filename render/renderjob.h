@@ -32,7 +32,8 @@ inline constexpr int RenderExitCancelled = 3;
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
               const RenderProgress &progress = {}, const KvCSystemeParticule *effect = nullptr);
 // The same for a whole effect (every emitter, each with its texture name;
-// with options.emitter, the one of that name alone).
+// a hidden one ticks without being drawn, as in the editor's preview; with
+// options.emitter, the one of that name alone).
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
               const RenderProgress &progress, const KvCEffect *effect);
 

@@ -58,6 +58,10 @@ struct RenderOptions {
     // A texture file taken as it is, not looked for by name (the editor's
     // export: the picture its preview shows). No option sets it.
     std::string textureFile;
+    // The same for each emitter of an effect, in emitter order; an empty
+    // or missing entry leaves that emitter to textureFile, else to its name.
+    // No option sets it.
+    std::vector<std::string> emitterTextureFiles;
 
     // Animated GIF (--out NAME.gif).
     int gifFrames = 60;          // --frames

@@ -4,13 +4,18 @@
 // back; what is shown is no part of the file.
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include "cemitterlist.h"
+#include "cexportdlg.h"
 #include "cglview.h"
+#include "cpreviewwidget.h"
+#include "pngwriter.h"
 #include "dialogtest.h"
 #include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
@@ -62,6 +67,7 @@ private slots:
     void addDuplicateHideUndoSaveReopen();
     void theRowsEditTheSelectedEmitterOnly();
     void renameSoloMoveAndDeleteAreUndoSteps();
+    void exportDrawsEveryShownEmitterWithItsPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -243,6 +249,42 @@ void PyrelabEmittersTest::renameSoloMoveAndDeleteAreUndoSteps()
     QCOMPARE(ListTexts(dlg), QStringList{QStringLiteral("Emitter 1")});
     QVERIFY(!dlg.IsModified());
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+}
+
+void PyrelabEmittersTest::exportDrawsEveryShownEmitterWithItsPicture()
+{
+    // The campfire: four emitters, each with its own picture.
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    QTRY_VERIFY(dlg.Preview()->IsSceneReady());
+    QVERIFY(dlg.LoadFrom(KvTest::Sample("campfire.part")));
+    QCOMPARE(Effect(dlg).GetEmitterCount(), 4u);
+    QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
+
+    const auto exportPicture = [&](const QString &sName) {
+        QStringList textures;
+        for (std::size_t i = 0; i < Effect(dlg).GetEmitterCount(); ++i)
+            textures << QString::fromStdString(dlg.GlView().TexturePathOf(i));
+        CExportDlg exportDlg(dlg.GlView().m_Effect, QString(), dlg.DataFolder(), textures, &dlg);
+        exportDlg.m_pWidth->setValue(64);
+        exportDlg.m_pHeight->setValue(64);
+        exportDlg.m_pTicks->setValue(60);
+        exportDlg.m_pFixedSeed->setChecked(true);
+        const Korvane::RenderOptions options = exportDlg.Options(m_pTemp->filePath(sName));
+        [&] { QCOMPARE(options.emitterTextureFiles.size(), 4u); }();
+        [&] { QVERIFY2(exportDlg.Export(m_pTemp->filePath(sName)), qPrintable(exportDlg.Message())); }();
+        Korvane::RgbImage image;
+        std::string error;
+        [&] { QVERIFY(Korvane::ReadPng(QFile::encodeName(m_pTemp->filePath(sName)).toStdString(), image, &error)); }();
+        return image;
+    };
+    const Korvane::RgbImage whole = exportPicture(QStringLiteral("whole.png"));
+    // The flames alone, as the preview shows them: another picture.
+    dlg.EmitterList()->List()->setCurrentRow(0);
+    Press(dlg, "Solo");
+    const Korvane::RgbImage flames = exportPicture(QStringLiteral("flames.png"));
+    QCOMPARE(whole.width, 64);
+    QVERIFY(whole.rgb != flames.rgb);
 }
 
 QTEST_MAIN(PyrelabEmittersTest)
