@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 #include <iostream>
 #include <sstream>
@@ -227,19 +228,23 @@ std::string CGlView::TexturePathOf(std::size_t index) const
     return index < m_OtherTextures.size() ? m_OtherTextures[index].path : std::string();
 }
 
+void CGlView::TakeTextures(std::size_t index)
+{
+    const CEmitterTexture chosen = std::exchange(m_OtherTextures[index], CEmitterTexture{});
+    m_nTexture = chosen.texture;
+    m_nTextureStraight = chosen.straight;
+    m_nTexturePremultiplied = chosen.premultiplied;
+    m_strTexturePath = chosen.path;
+    m_nSelected = index;
+}
+
 void CGlView::SelectEmitter(std::size_t index)
 {
     KeepTexturesInStep();
     if (index >= m_Effect.GetEmitterCount() || index == m_nSelected)
         return;
     m_OtherTextures[m_nSelected] = {m_nTexture, m_nTextureStraight, m_nTexturePremultiplied, m_strTexturePath};
-    const CEmitterTexture chosen = m_OtherTextures[index];
-    m_OtherTextures[index] = {};
-    m_nTexture = chosen.texture;
-    m_nTextureStraight = chosen.straight;
-    m_nTexturePremultiplied = chosen.premultiplied;
-    m_strTexturePath = chosen.path;
-    m_nSelected = index;
+    TakeTextures(index);
 }
 
 std::size_t CGlView::InsertEmitter(std::size_t index, KvEffectEmitter emitter)
@@ -262,14 +267,7 @@ bool CGlView::RemoveEmitter(std::size_t index)
     if (index == m_nSelected) {
         ReleaseSelectedTextures();
         // The emitter that takes its place, or the one before it.
-        const std::size_t next = index + 1 < m_Effect.GetEmitterCount() ? index + 1 : index - 1;
-        const CEmitterTexture chosen = m_OtherTextures[next];
-        m_OtherTextures[next] = {};
-        m_nTexture = chosen.texture;
-        m_nTextureStraight = chosen.straight;
-        m_nTexturePremultiplied = chosen.premultiplied;
-        m_strTexturePath = chosen.path;
-        m_nSelected = next;
+        TakeTextures(index + 1 < m_Effect.GetEmitterCount() ? index + 1 : index - 1);
     } else {
         Release(m_OtherTextures[index]);
     }

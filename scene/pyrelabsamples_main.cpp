@@ -8,6 +8,8 @@
 #include <exception>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
@@ -33,39 +35,32 @@ int main(int argc, char *argv[])
     } else {
         std::printf("%s\n", texture.c_str());
     }
-    for (const CPyrelabSample &sample : PyrelabSamples()) {
+    // A one-emitter effect is written exactly as its system alone.
+    std::vector<std::pair<std::string, KvCEffect>> effects;
+    const auto make = [&](const char *pszFile, auto &&apply) {
+        KvCEffect effect;
         try {
-            KvCSystemeParticule system;
-            ApplyPyrelabSample(sample, system);
-            const std::string path = folder + "/" + sample.pszFile;
-            std::string error;
-            if (!WriteParticuleSystem(system, path, &error)) {
-                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-                status = 1;
-                continue;
-            }
-            std::printf("%s\n", path.c_str());
+            apply(effect);
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "%s: %s\n", sample.pszFile, e.what());
+            std::fprintf(stderr, "%s: %s\n", pszFile, e.what());
             status = 1;
+            return;
         }
-    }
-    for (const CPyrelabEffectSample &sample : PyrelabEffectSamples()) {
-        try {
-            KvCEffect effect;
-            ApplyPyrelabEffectSample(sample, effect);
-            const std::string path = folder + "/" + sample.pszFile;
-            std::string error;
-            if (!WriteParticuleEffect(effect, path, &error)) {
-                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-                status = 1;
-                continue;
-            }
-            std::printf("%s\n", path.c_str());
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "%s: %s\n", sample.pszFile, e.what());
+        effects.emplace_back(pszFile, std::move(effect));
+    };
+    for (const CPyrelabSample &sample : PyrelabSamples())
+        make(sample.pszFile, [&](KvCEffect &effect) { ApplyPyrelabSample(sample, effect.GetSystem(0)); });
+    for (const CPyrelabEffectSample &sample : PyrelabEffectSamples())
+        make(sample.pszFile, [&](KvCEffect &effect) { ApplyPyrelabEffectSample(sample, effect); });
+    for (const auto &[file, effect] : effects) {
+        const std::string path = folder + "/" + file;
+        std::string error;
+        if (!WriteParticuleEffect(effect, path, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             status = 1;
+            continue;
         }
+        std::printf("%s\n", path.c_str());
     }
     return status;
 }

@@ -110,6 +110,11 @@ void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticu
 // unsaved-changes check hold effects this way.
 KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system);
 
+// A .part file's text as the tools read it (line ends dropped), at most
+// KvPartFileMaxBytes; false, with a sentence for people in *error, when it
+// cannot be opened or read or is larger.
+bool ReadParticuleFileText(const std::string &path, std::string &text, std::string *error);
+
 // For tools that open a .part from any folder: reads the file once, parses its
 // first emitter (the top level; a malformed <Emitter> block refuses the file),
 // then applies it. The system's name and texture are not touched; a

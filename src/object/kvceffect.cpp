@@ -400,18 +400,8 @@ bool ReadParticuleEffectFile(const std::string &path, KvCEffect &effect, std::st
         return false;
     };
     std::string text;
-    std::uint64_t size = 0;
-    try {
-        text = ReadTaggedText(path, Korvane::KvPartFileMaxBytes, &size);
-    } catch (const KvCExpFileNotFound &) {
-        return fail("cannot open " + Korvane::SafeText(path));
-    } catch (const KvCExpFileReadError &) {
-        if (size > Korvane::KvPartFileMaxBytes)
-            return fail(Korvane::SafeText(path) + " is not a particle-system file: it is " +
-                        Korvane::FormatByteSize(size, true) + ", more than the limit of " +
-                        Korvane::FormatByteSize(Korvane::KvPartFileMaxBytes, false));
-        return fail("cannot read " + Korvane::SafeText(path));
-    }
+    if (!ReadParticuleFileText(path, text, error))
+        return false;
     std::vector<KvEffectEmitterValues> parsed;
     std::string reason;
     if (!ParseParticuleEffect(text, parsed, &reason))

@@ -256,15 +256,13 @@ KvParticuleFileValues LoadParticuleSystemValues(const std::string &path)
     return values;
 }
 
-bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
-                             std::string *error, KvParticuleFileValues *values)
+bool ReadParticuleFileText(const std::string &path, std::string &text, std::string *error)
 {
     auto fail = [error](const std::string &message) {
         if (error)
             *error = message;
         return false;
     };
-    std::string text;
     std::uint64_t size = 0;
     try {
         text = ReadTaggedText(path, Korvane::KvPartFileMaxBytes, &size);
@@ -277,6 +275,20 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
                         Korvane::FormatByteSize(Korvane::KvPartFileMaxBytes, false));
         return fail("cannot read " + Korvane::SafeText(path));
     }
+    return true;
+}
+
+bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
+                             std::string *error, KvParticuleFileValues *values)
+{
+    auto fail = [error](const std::string &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    std::string text;
+    if (!ReadParticuleFileText(path, text, error))
+        return false;
     KvParticuleFileValues parsed;
     std::string missing, reason;
     std::vector<std::string> emitters;
