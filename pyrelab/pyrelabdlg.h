@@ -323,6 +323,8 @@ private:
     // Once the preview has its context: the pictures of the emitters other
     // than the selected one, read before there was one to upload them to.
     void UploadOtherEmitterTextures();
+    // OfferTextureCopy for the picture of every emitter, the selected one first.
+    void OfferTextureCopies(const QString &sPartFile);
     void OnEmitterChosen(int nIndex);
     void OnAddEmitter();
     void OnDuplicateEmitter(int nIndex);

@@ -192,6 +192,22 @@ bool CPyrelabDlg::RestoreEmitters(const EditState &state)
     return true;
 }
 
+void CPyrelabDlg::OfferTextureCopies(const QString &sPartFile)
+{
+    const std::size_t nSelected = m_pGlView->SelectedEmitter();
+    OfferTextureCopy(sPartFile);
+    const std::size_t nCount = m_pGlView->m_Effect.GetEmitterCount();
+    if (nCount == 1)
+        return;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (i == nSelected)
+            continue;
+        SelectEmitterAt(i);
+        OfferTextureCopy(sPartFile);
+    }
+    SelectEmitterAt(nSelected);
+}
+
 void CPyrelabDlg::OnEmitterChosen(int nIndex)
 {
     if (nIndex < 0)

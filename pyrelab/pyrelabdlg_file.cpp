@@ -127,7 +127,7 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
     WatchFile();
     AddRecentFile(m_sFilePath);
-    OfferTextureCopy(m_sFilePath);
+    OfferTextureCopies(m_sFilePath);
     m_SavedState = CurrentState();
     UpdateCommands();
     return true;

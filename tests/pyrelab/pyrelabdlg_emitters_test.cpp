@@ -68,6 +68,7 @@ private slots:
     void theRowsEditTheSelectedEmitterOnly();
     void renameSoloMoveAndDeleteAreUndoSteps();
     void exportDrawsEveryShownEmitterWithItsPicture();
+    void saveOffersToCopyThePictureOfAnyEmitter();
 
 private:
     QTemporaryDir m_settings;
@@ -285,6 +286,33 @@ void PyrelabEmittersTest::exportDrawsEveryShownEmitterWithItsPicture()
     const Korvane::RgbImage flames = exportPicture(QStringLiteral("flames.png"));
     QCOMPARE(whole.width, 64);
     QVERIFY(whole.rgb != flames.rgb);
+}
+
+void PyrelabEmittersTest::saveOffersToCopyThePictureOfAnyEmitter()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    Press(dlg, "Add");
+    // The second emitter shows a picture from elsewhere.
+    const QString sPicture = m_pTemp->filePath(QStringLiteral("elsewhere/mine.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(sPicture).absolutePath()));
+    QVERIFY(QFile::copy(KvTest::SourceDir() + QStringLiteral("/Data/Textures/spark.png"), sPicture));
+    dlg.m_sOpenAnswer = sPicture;
+    dlg.OnChangeTexture();
+    QCOMPARE(dlg.TexturePath(), sPicture);
+    dlg.EmitterList()->List()->setCurrentRow(0);
+
+    dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
+    QVERIFY(QDir().mkpath(m_pTemp->filePath(QStringLiteral("effects"))));
+    QVERIFY(dlg.SaveTo(m_pTemp->filePath(QStringLiteral("effects/camp.part"))));
+    // Asked once, for that picture only (the first emitter's is the editor's own).
+    QCOMPARE(dlg.m_CopyAsked.size(), 1);
+    QVERIFY(dlg.m_CopyAsked[0].startsWith(sPicture + QLatin1Char('|')));
+    QVERIFY(QFileInfo::exists(m_pTemp->filePath(QStringLiteral("Textures/mine.png"))));
+    // The rows show what they showed.
+    QCOMPARE(dlg.GlView().SelectedEmitter(), 0u);
+    QCOMPARE(dlg.EmitterList()->Current(), 0);
+    QVERIFY(!dlg.IsModified());
 }
 
 QTEST_MAIN(PyrelabEmittersTest)
