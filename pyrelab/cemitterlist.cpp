@@ -22,11 +22,11 @@ CEmitterList::CEmitterList(QWidget *pParent) : QWidget(pParent)
 
     auto *pButtons = new QGridLayout;
     pButtons->setSpacing(2);
-    struct Spec {
+    struct ButtonText {
         const char *pszText;
         const char *pszTip;
     };
-    const Spec specs[] = {
+    const ButtonText buttons[] = {
         {"Add", "Add a new emitter after the selected one"},
         {"Duplicate", "Add a copy of the selected emitter after it"},
         {"Delete", "Delete the selected emitter (an effect keeps at least one)"},
@@ -35,11 +35,11 @@ CEmitterList::CEmitterList(QWidget *pParent) : QWidget(pParent)
         {"Down", "Draw the selected emitter later (over the others)"},
     };
     int n = 0;
-    for (const Spec &spec : specs) {
+    for (const ButtonText &button : buttons) {
         auto *pButton = new QToolButton(this);
-        pButton->setText(tr(spec.pszText));
-        pButton->setObjectName(QLatin1String(spec.pszText));
-        pButton->setToolTip(tr(spec.pszTip));
+        pButton->setText(tr(button.pszText));
+        pButton->setObjectName(QLatin1String(button.pszText));
+        pButton->setToolTip(tr(button.pszTip));
         pButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         pButtons->addWidget(pButton, n / 2, n % 2);
         m_Buttons.push_back(pButton);
