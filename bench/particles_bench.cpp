@@ -410,6 +410,48 @@ void BM_DrawAndSimulation(benchmark::State &state)
         particleTicks * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same effect with every look over the life on: a 4 x 4 flipbook from
+// random first frames, turning and spinning squares, and size, opacity and
+// colour curves. BM_DrawAndSimulation, run beside it, is its baseline.
+void BM_DrawAndSimulationOverLife(benchmark::State &state)
+{
+    if (!PreviewContext(state))
+        return;
+    KvCSystemeParticule system;
+    system.TextureId = static_cast<int>(MakeTexture());
+    // StartAtCap's start values first (they clear the look), then the look,
+    // then the warm-up.
+    StartAtCap(system, 10000, 1, 1000, 0);
+    system.SetFlipColumns(4);
+    system.SetFlipRows(4);
+    system.SetMaxFlipStart(15);
+    system.SetMinRotation(-180.0f);
+    system.SetMaxRotation(180.0f);
+    system.SetMinSpin(-3.0f);
+    system.SetMaxSpin(3.0f);
+    KvCurve size;
+    KvCurve opacity;
+    KvCurve colour;
+    size.Parse("0:50;0.3:150;1:80", KvCurveKind::Size);
+    opacity.Parse("0:0;0.2:255;1:0", KvCurveKind::Opacity);
+    colour.Parse("0:255,255,255;0.5:255,160,60;1:120,30,0", KvCurveKind::Colour);
+    system.SetSizeKeys(size);
+    system.SetBlendingKeys(opacity);
+    system.SetColorKeys(colour);
+    for (int i = 0; i < 2000; ++i)
+        system.Simulate();
+    double particleTicks = 0.0;
+    for (auto _ : state) {
+        particleTicks += static_cast<double>(system.GetParticleCount());
+        PreviewScene().BeginFrame();
+        system.Draw();
+        glFinish();
+    }
+    state.counters["particles"] = particleTicks / static_cast<double>(state.iterations());
+    state.counters["ns/particle/tick"] = benchmark::Counter(
+        particleTicks * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // For comparison: the same frame drawn particle by particle, each with its
 // own attribute push, matrix read and quad.
 void BM_DrawParticleByParticle(benchmark::State &state)
@@ -588,6 +630,7 @@ BENCHMARK(BM_PeakMemory)
 // Wall-clock time: the renderer draws on threads of its own, which the CPU
 // time of the calling thread would leave out.
 BENCHMARK(BM_DrawAndSimulation)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DrawAndSimulationOverLife)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_DrawParticleByParticle)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_DrawAgainstDriver)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 

@@ -73,6 +73,12 @@ QSurfaceFormat CPreviewWidget::RequestedFormat()
     return format;
 }
 
+void CPreviewWidget::PrepareApplication()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 bool CPreviewWidget::CanCreateContext(QString *pReason)
 {
     QOpenGLContext probe;

@@ -49,6 +49,12 @@ public:
     // Whether an OpenGL context of that format can be made at all. Where it
     // cannot, the widget must not be created.
     static bool CanCreateContext(QString *pReason = nullptr);
+    // To be called before the application object is made. Where nothing
+    // paces a window's frames (no compositor, swap interval 0), Qt waits
+    // 5 ms before each update a window asks for: more than a light effect
+    // takes to draw. The preview asks for its next frame as soon as one is
+    // shown, so it waits for nothing; a value the user set is kept.
+    static void PrepareApplication();
 
     // True once a context exists and the view has set its scene up on it.
     bool IsSceneReady() const { return m_bSceneReady; }

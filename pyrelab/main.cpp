@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "cpreviewwidget.h"
 #include "helpversion.h"
 #include "kvversion.h"
 #include "pyrelabapp.h"
@@ -130,6 +131,7 @@ int main(int argc, char *argv[])
                      std::getenv("DISPLAY") ? "set but does not answer" : "not set");
         return 3;
     }
+    CPreviewWidget::PrepareApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setApplicationName(QStringLiteral("Pyrelab"));

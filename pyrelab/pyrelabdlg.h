@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include "edithistory.h"
 #include "pyrelablayout.h"
 
+class CCurveEditor;
 class CEmitterList;
 class CGlView;
 class CPreviewWidget;
@@ -112,6 +114,13 @@ public:
     // The spin arrows and the value box of a row, by either id.
     CSpinArrows *Spin(int nId) const;
     CValueEdit *Edit(int nId) const;
+    // The switch that turns a curve over the life on or off ("SizeKeys",
+    // "ColorKeys", "BlendingKeys"), and the curve editor (null until a
+    // curve is first edited).
+    QToolButton *CurveSwitch(const QString &sKey) const;
+    CCurveEditor *CurveEditor() const { return m_pCurveEditor; }
+    // Opens the curve editor on a curve that is on.
+    void EditCurve(const QString &sKey);
     // The scrolling column of parameter groups right of the preview.
     QScrollArea *ParameterColumn() const { return m_pParameterScroll; }
     // The line under everything that tells what the editor misses (no data
@@ -417,4 +426,19 @@ private:
     QColor m_Background;
     // Texture copies the user declined, as "picture|folder", not offered again.
     QSet<QString> m_DeclinedCopies;
+
+    // pyrelabdlg_curves.cpp: the curve switches and the curve editor; the
+    // end rows a curve replaces are greyed while it is on.
+    void BuildCurveControls();
+    void OnCurveSwitch(int nCurve, bool bOn);
+    void OnCurveEdited(bool bFinal);
+    void ShowCurveSwitches();
+    std::vector<QToolButton *> m_CurveSwitches;  // one per text value of the effect description
+    CCurveEditor *m_pCurveEditor = nullptr;
+    std::unique_ptr<EditState> m_pCurveBefore;  // the state before a drag under way
+    // The texture's thumbnail shows the flipbook's grid and frame numbers
+    // over the picture (m_ThumbnailBase), drawn again when the grid changes.
+    void ShowFlipbookGrid(bool bPictureChanged = false);
+    QPixmap m_ThumbnailBase;
+    int m_nThumbnailGrid[3] = {0, 0, 0};  // columns, rows, frames last drawn
 };

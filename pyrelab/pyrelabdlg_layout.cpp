@@ -279,6 +279,7 @@ void CPyrelabDlg::BuildControls()
         controls.pSpin->SetStepSizes(steps.nPlain, steps.nCoarse, steps.nFine);
     }
     BuildColourButtons();
+    BuildCurveControls();
     // The column's groups and the window's right edge; as tall as its groups.
     m_pParameterPanel->resize(
         PanelRect(CPyrelabPanel::Parameters,

@@ -51,6 +51,8 @@ void CPyrelabDlg::ResetParameters()
         row.pSpin->SetPos(row.pRow->Facts().nStartPos);
         row.pRow->Facts().SetIn(system, value);
     }
+    for (const KvEffectText &text : KvEffectDescription::Texts)
+        text.Edit(system).Clear();
     UpdateData();
 }
 
@@ -68,6 +70,7 @@ void CPyrelabDlg::OnReset()
 void CPyrelabDlg::UpdateData()
 {
     ShowColourButtons();
+    ShowCurveSwitches();
     const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows) {
         row.pEdit->ShowValue(row.sText);

@@ -100,11 +100,14 @@ void CPyrelabDlg::ShowTextureThumbnail()
     if (image.isNull()) {
         m_pTextureFrame->clear();
         m_pTextureFrame->setToolTip(tr("No texture: sprites are drawn as plain squares"));
+        m_ThumbnailBase = QPixmap();
         return;
     }
     const QSize inner = m_pTextureFrame->contentsRect().size();
     m_pTextureFrame->setPixmap(QPixmap::fromImage(
         image.scaled(inner, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_ThumbnailBase = m_pTextureFrame->pixmap();
+    ShowFlipbookGrid(true);
     m_pTextureFrame->setToolTip(SafeName(QDir::toNativeSeparators(m_sTexturePath)));
 }
 

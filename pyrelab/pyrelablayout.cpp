@@ -10,13 +10,16 @@ constexpr CPyrelabGroup Groups[] = {
     {Emitter, CPyrelabPanel::Bottom, 173, 372, 365, 98},
     {Position, CPyrelabPanel::Bottom, 183, 401, 149, 63},
     {"Texture", CPyrelabPanel::Bottom, 340, 382, 56, 81},
-    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 461, true},
+    {Particule, CPyrelabPanel::Parameters, 378, 7, 161, 643, true},
     {Life, CPyrelabPanel::Parameters, 385, 34, 149, 63},
     {Colour, CPyrelabPanel::Parameters, 385, 97, 149, 78},
     {Velocity, CPyrelabPanel::Parameters, 385, 175, 149, 63},
     {Acceleration, CPyrelabPanel::Parameters, 385, 237, 149, 64},
     {Gravity, CPyrelabPanel::Parameters, 385, 303, 149, 63},
     {OverLife, CPyrelabPanel::Parameters, 385, 368, 149, 94},
+    {Curves, CPyrelabPanel::Parameters, 385, 464, 149, 30},
+    {Flipbook, CPyrelabPanel::Parameters, 385, 496, 149, 104},
+    {Turning, CPyrelabPanel::Parameters, 385, 602, 149, 46},
 };
 
 // Spin id, edit id, the key of the row's facts, then label x, y, width,
@@ -72,6 +75,16 @@ constexpr CPyrelabRow Rows[] = {
     {1131, 1132, "MinEndColorB", 463, 412, 25, 489, 412, 28, 519, 412},
     {1133, 1134, "MaxEndBlending", 391, 428, 25, 417, 428, 28, 447, 428},
     {1135, 1136, "MinEndBlending", 463, 428, 25, 489, 428, 28, 519, 428},
+    {1141, 1142, "FlipColumns", 391, 508, 25, 417, 508, 28, 447, 508},
+    {1143, 1144, "FlipRows", 463, 508, 25, 489, 508, 28, 519, 508},
+    {1145, 1146, "FlipFrames", 391, 524, 25, 417, 524, 28, 447, 524},
+    {1147, 1148, "FlipTicksPerFrame", 463, 524, 25, 489, 524, 28, 519, 524},
+    {1149, 1150, "MaxFlipStart", 391, 540, 25, 417, 540, 28, 447, 540},
+    {1151, 1152, "MinFlipStart", 463, 540, 25, 489, 540, 28, 519, 540},
+    {1155, 1156, "MaxRotation", 391, 614, 25, 417, 614, 28, 447, 614},
+    {1157, 1158, "MinRotation", 463, 614, 25, 489, 614, 28, 519, 614},
+    {1159, 1160, "MaxSpin", 391, 630, 25, 417, 630, 28, 447, 630},
+    {1161, 1162, "MinSpin", 463, 630, 25, 489, 630, 28, 519, 630},
 };
 
 // Id, the key of the list's facts, sorted, then label x, y, width, height
@@ -80,6 +93,8 @@ constexpr CPyrelabList Lists[] = {
     {1013, "TypeEmmeteur", true, 189, 385, 45, 8, 243, 385, 88},
     {1051, "Type", true, 390, 17, 52, 12, 442, 17, 52},
     {1137, "Blend", false, 391, 446, 25, 8, 417, 444, 110},
+    {1153, "FlipMode", false, 391, 558, 25, 8, 417, 556, 110},
+    {1154, "FlipLoop", false, 391, 576, 25, 8, 417, 574, 110},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using namespace ParameterGroup;
 
 constexpr const char *GroupOrder[] = {
-    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Emitter, Position,
+    Particule, Life, Colour, Velocity, Acceleration, Gravity, OverLife, Flipbook, Turning, Emitter, Position,
 };
 
 // Units.
@@ -59,6 +59,17 @@ constexpr const char *Limit = "No particle is born while this many are alive.";
 constexpr const char *Turn = "How far the spiral emitter turns from one particle to the next. Only the spiral emitter uses it (the disc always turns one degree).";
 constexpr const char *Point1 = "The emitter's first point, measured from the effect's origin: where the point emitter emits, and one corner of the line, rectangle and cube emitters. The round emitters do not use it.";
 constexpr const char *Point2 = "The emitter's second point, measured from the effect's origin: the corner of the line, rectangle and cube emitters opposite the first point. The point and round emitters do not use it.";
+
+constexpr const char *Cells = "cells of the texture";
+constexpr const char *Degrees = "degrees, counter-clockwise as seen";
+constexpr const char *FlipColumns = "The texture as a flipbook: how many frames it holds across. With Columns and Rows both 1 the sprite shows the whole texture.";
+constexpr const char *FlipRows = "The texture as a flipbook: how many frames it holds down. Frames are counted left to right, then top to bottom, as the picture is seen.";
+constexpr const char *FlipFrames = "How many of the sheet's cells are frames, in reading order; 0 uses every cell.";
+constexpr const char *FlipTicks = "With the \"Fixed rate\" mode, how many ticks each frame shows.";
+constexpr const char *FlipStartMax = "The last frame a particle may start at: each particle's first frame is drawn between Min F and Max F (0 is the top-left cell), so particles born together do not show the same frame.";
+constexpr const char *FlipStartMin = "The first frame a particle may start at: each particle's first frame is drawn between Min F and Max F (0 is the top-left cell).";
+constexpr const char *RotationAny = "How far a sprite is turned at birth, about the line of sight, drawn between Min R and Max R for each particle.";
+constexpr const char *SpinAny = "How far a sprite turns each tick, drawn between Min S and Max S for each particle; negative turns clockwise.";
 
 // Key, group, label, name, divisor, range, start position, what it does
 // and its unit. Start positions equal the start values: a reset shows what
@@ -117,6 +128,16 @@ constexpr CParameterFacts Facts[] = {
     {"MinEndColorB", OverLife, "Min B :", "End B Min", 1, 0, 255, 0, EndColour, Level},
     {"MaxEndBlending", OverLife, "Max T :", "End T Max", 1, 0, 255, 255, EndAlpha, Alpha},
     {"MinEndBlending", OverLife, "Min T :", "End T Min", 1, 0, 255, 0, EndAlpha, Alpha},
+    {"FlipColumns", Flipbook, "Cols :", "Flipbook columns", 1, 1, 64, 1, FlipColumns, Cells},
+    {"FlipRows", Flipbook, "Rows :", "Flipbook rows", 1, 1, 64, 1, FlipRows, Cells},
+    {"FlipFrames", Flipbook, "Frames :", "Flipbook frames", 1, 0, 4096, 0, FlipFrames, "frames (0: every cell)"},
+    {"FlipTicksPerFrame", Flipbook, "Ticks :", "Ticks per frame", 1, 1, 1000, 1, FlipTicks, "ticks per frame"},
+    {"MaxFlipStart", Flipbook, "Max F :", "Start frame Max", 1, 0, 4095, 0, FlipStartMax, "frame number"},
+    {"MinFlipStart", Flipbook, "Min F :", "Start frame Min", 1, 0, 4095, 0, FlipStartMin, "frame number"},
+    {"MaxRotation", Turning, "Max R :", "Rotation Max", 1, -360, 360, 0, RotationAny, Degrees},
+    {"MinRotation", Turning, "Min R :", "Rotation Min", 1, -360, 360, 0, RotationAny, Degrees},
+    {"MaxSpin", Turning, "Max S :", "Spin Max", 10, -1800, 1800, 0, SpinAny, "degrees per tick"},
+    {"MinSpin", Turning, "Min S :", "Spin Min", 10, -1800, 1800, 0, SpinAny, "degrees per tick"},
 };
 
 constexpr CParameterChoice EmitterChoices[] = {
@@ -141,6 +162,17 @@ constexpr CParameterChoice BlendChoices[] = {
     {"Premultiplied alpha", KvCSystemeParticule::BlendPremultiplied},
 };
 
+constexpr CParameterChoice FlipModeChoices[] = {
+    {"Over the life", 0},
+    {"Fixed rate", 1},
+    {"One per particle", 2},
+};
+
+constexpr CParameterChoice FlipLoopChoices[] = {
+    {"Hold the last", 0},
+    {"Loop", 1},
+};
+
 constexpr CChoiceFacts Choices[] = {
     {"TypeEmmeteur", Emitter, "Emitter type :", EmitterChoices, ParameterStartEmitter,
      "Where particles are born: at the first Position point (point); anywhere on the line, rectangle or "
@@ -156,6 +188,11 @@ constexpr CChoiceFacts Choices[] = {
      "the farthest first (smoke), premultiplied alpha is for textures whose colours are already "
      "multiplied by their alpha. In both of these a texture without an alpha channel (a BMP) takes "
      "its brightness as alpha: black is clear, white opaque; additive draws it as it is."},
+    {"FlipMode", Flipbook, "Mode :", FlipModeChoices, 0,
+     "How a sprite steps through the flipbook's frames: spread evenly over its life, one frame every "
+     "\"Ticks\" ticks, or one still frame per particle (its start frame)."},
+    {"FlipLoop", Flipbook, "At end :", FlipLoopChoices, 1,
+     "With the fixed rate, what follows the last frame: the first again (loop), or the last held."},
 };
 
 // Decimals of a step: 0 for whole numbers, 1 for tenths, ...
@@ -191,6 +228,8 @@ const std::span<const char *const> ParameterGroupOrder(GroupOrder);
 const std::array<CParameterChoice, 7> ParameterEmitterChoices = std::to_array(EmitterChoices);
 const std::array<CParameterChoice, 3> ParameterParticleTypeChoices = std::to_array(ParticleTypeChoices);
 const std::array<CParameterChoice, 3> ParameterBlendChoices = std::to_array(BlendChoices);
+const std::array<CParameterChoice, 3> ParameterFlipModeChoices = std::to_array(FlipModeChoices);
+const std::array<CParameterChoice, 2> ParameterFlipLoopChoices = std::to_array(FlipLoopChoices);
 
 const CParameterFacts *FindParameterFacts(std::string_view key)
 {
@@ -377,4 +416,6 @@ void ApplyEditorStartValues(KvCSystemeParticule &system)
     system.SetTypeEmmeteur(ParameterStartEmitter);
     for (const CParameterFacts &facts : ParameterFacts)
         facts.SetIn(system, ParameterValue(facts, facts.nStartPos));
+    for (const KvEffectText &text : KvEffectDescription::Texts)
+        text.Edit(system).Clear();
 }

@@ -33,6 +33,9 @@ inline constexpr const char *Gravity = "Gravity";
 inline constexpr const char *Emitter = "Emitter";
 inline constexpr const char *Position = "Position";
 inline constexpr const char *OverLife = "Over life";
+inline constexpr const char *Curves = "Curves";
+inline constexpr const char *Flipbook = "Flipbook";
+inline constexpr const char *Turning = "Rotation and spin";
 }  // namespace ParameterGroup
 
 // One numeric value as the editor shows it: a spin row.
@@ -67,6 +70,11 @@ struct CParameterChoice {
     const char *pszText;
     int nValue;
 };
+
+// How flipbook frames follow one another (FlipMode), and what a fixed rate
+// does after the last frame (FlipLoop), in list order.
+extern const std::array<CParameterChoice, 3> ParameterFlipModeChoices;
+extern const std::array<CParameterChoice, 2> ParameterFlipLoopChoices;
 
 // The emitter shapes in the order they are added to the list (it sorts them).
 extern const std::array<CParameterChoice, 7> ParameterEmitterChoices;
@@ -161,8 +169,8 @@ std::string ParameterValueNote(const CParameterFacts &facts, double value);
 std::string ParameterFactsMarkdown();
 
 // The editor's start values, what its "Reset" sets: every value at its
-// start position and the point emitter, and nothing else (the camera,
-// texture, particle kind and weights stay as they are). The renderer's
+// start position, the point emitter and no curves, and nothing else (the
+// camera, texture, particle kind and weights stay as they are). The renderer's
 // effect when it is given no file, the benchmarks and the tests start from
 // this too.
 void ApplyEditorStartValues(KvCSystemeParticule &system);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "object/kveffectdescription.h"
 #include "parameterfacts.h"
 
 const std::vector<CPyrelabSample> &PyrelabSamples()
@@ -181,6 +182,70 @@ const std::vector<CPyrelabSample> &PyrelabSamples()
              {"End T Max", 0}, {"End T Min", 0},
              {"Velocity Max Y", 0},
          }},
+        // Over the life: a flipbook, turning sprites and curves.
+        {"flipfire.part", "Flipbook fire: our own fire rendered into a 4 x 4 sheet and played cell by cell", 3, 3,
+         "firesheet.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max X", -2}, {"Position Max Z", -2},  // shows from (-0.4, 0, -0.4) to (0.4, 0, 0.4)
+             {"Position Min X", 2}, {"Position Min Z", 2},
+             {"Emission rate", 1},
+             {"Max particles", 8},      // a few flames, each its own frame of the sheet
+             {"Max L", 48}, {"Min L", 30},
+             {"Max S", 13}, {"Min S", 11},
+             {"Max G (growth)", 1000}, {"Min G (growth)", 1000},
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 220}, {"Min G (colour)", 190},
+             {"Max B", 170}, {"Min B", 130},
+             {"Max T", 130}, {"Min T", 100},  // the sheet is bright already: overlaps add up
+             {"Velocity Max Y", 0},
+             {"Gravity Max Y", -2}, {"Gravity Min Y", -1},  // drifts up, faster and faster
+             {"Flipbook columns", 4}, {"Flipbook rows", 4},
+             {"Start frame Max", 15},                       // each flame from its own frame
+             {"Spin Max", 10}, {"Spin Min", -10},
+         },
+         {{"BlendingKeys", "0:0;0.15:255;0.7:255;1:0"}}},
+        {"smokeswirl.part", "Swirling smoke: grey puffs that turn as they rise, swell and thin out", 3, 3,
+         "smoke.png", KvCSystemeParticule::BlendAlpha,
+         {
+             {"Position Max X", -1}, {"Position Max Y", -2}, {"Position Max Z", -1},
+             {"Position Min X", 1}, {"Position Min Y", -2}, {"Position Min Z", 1},
+             {"Emission rate", 1},
+             {"Max particles", 36},
+             {"Max L", 150}, {"Min L", 60},
+             {"Max S", 5}, {"Min S", 3},
+             {"Max G (growth)", 3000}, {"Min G (growth)", 2700},
+             {"Max R", 170}, {"Min R", 160},
+             {"Max G (colour)", 170}, {"Min G (colour)", 160},
+             {"Max B", 178}, {"Min B", 168},
+             {"Max T", 220}, {"Min T", 180},
+             {"End R Max", 130}, {"End R Min", 125}, {"End G Max", 130}, {"End G Min", 125},
+             {"End B Max", 136}, {"End B Min", 131}, {"End T Max", 0}, {"End T Min", 0},
+             {"Velocity Max Y", 0},
+             {"Gravity Max X", -1}, {"Gravity Min X", -2},
+             {"Gravity Max Y", -4}, {"Gravity Min Y", -7},
+             {"Gravity Max Z", 2}, {"Gravity Min Z", -2},
+             {"Rotation Max", 180}, {"Rotation Min", -180},  // every puff at its own angle
+             {"Spin Max", 15}, {"Spin Min", -15},             // turning up to 1.5 degrees a tick
+         }},
+        {"flash.part", "Flash: a burst of light that swells in, turns and fades out", 1, 3,
+         "spark.png", KvCSystemeParticule::BlendAdditive,
+         {
+             {"Position Max Y", 5},  // shows at (0, 1, 0)
+             {"Emission rate", 1},
+             {"Max particles", 1},   // one flash after the other
+             {"Max L", 45}, {"Min L", 45},
+             {"Max S", 30}, {"Min S", 30},
+             {"Max R", 255}, {"Min R", 255},
+             {"Max G (colour)", 250}, {"Min G (colour)", 250},
+             {"Max B", 230}, {"Min B", 230},
+             {"Max T", 255}, {"Min T", 255},
+             {"Velocity Max Y", 0},
+             {"Rotation Max", 45}, {"Rotation Min", 0},
+             {"Spin Max", 20}, {"Spin Min", 20},  // 2 degrees a tick
+         },
+         {{"SizeKeys", "0:30;0.15:100;1:160"},
+          {"BlendingKeys", "0:0;0.15:255;1:0"},
+          {"ColorKeys", "0:255,255,255;0.3:255,220,150;1:255,110,40"}}},
     };
     return samples;
 }
@@ -203,6 +268,11 @@ void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &syste
         if (nPos < pRow->nMin || nPos > pRow->nMax)
             throw std::invalid_argument(std::string("position out of range for ") + pszName);
         pRow->SetIn(system, ParameterValue(*pRow, nPos));
+    }
+    for (const auto &[pszKey, pszText] : sample.Curves) {
+        const KvEffectText *pText = KvEffectDescription::FindText(pszKey);
+        if (pText == nullptr || !pText->Set(system, pszText))
+            throw std::invalid_argument(std::string("no curve ") + pszKey + " of " + pszText);
     }
 }
 

@@ -20,6 +20,9 @@ struct CPyrelabSample {
     const char *pszTexture;
     int nBlend;  // KvCSystemeParticule::BlendMode
     std::vector<std::pair<const char *, int>> Positions;  // row name, spin position
+    // Curves over the life as their file text, by file key ("SizeKeys", ...),
+    // as the curve editor's key text would be typed.
+    std::vector<std::pair<const char *, const char *>> Curves = {};
 };
 
 // A soft white glow (Data/Textures/glow.bmp), the texture of the first
@@ -35,5 +38,6 @@ std::string PyrelabGlowBitmap();
 const std::vector<CPyrelabSample> &PyrelabSamples();
 
 // Builds the effect of a recipe in system. Throws std::invalid_argument for
-// a row name the table lacks or a position outside the row's range.
+// a row name the table lacks, a position outside the row's range or a curve
+// that is none.
 void ApplyPyrelabSample(const CPyrelabSample &sample, KvCSystemeParticule &system);

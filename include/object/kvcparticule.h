@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include "math/kvcvec3d.h"
 #include "object/kvcobject3d.h"
 #include "object/kvctrajectory.h"
@@ -82,7 +83,15 @@ public:
     bool IsDrawable() const { return GetAge() < TotalLife; }
     // Half the side of the billboard (and the streak's length factor) at the current age
     // (KvParticleMath, which the system's drawing shares).
-    float GetCurrentSize() const { return KvParticleMath::CurrentSize(Size, Growth, TotalLife, GetAge()); }
+    float GetCurrentSize() const
+    {
+        if (Look)
+            return KvParticleMath::LookSize(Size, Growth, TotalLife, GetAge(), *Look);
+        return KvParticleMath::CurrentSize(Size, Growth, TotalLife, GetAge());
+    }
+    // The square's turn in degrees and its flipbook frame at the current age.
+    float GetTurn() const { return KvParticleMath::TurnAtAge(Rotation, Spin, GetAge()); }
+    int GetFrame() const { return Look ? KvParticleMath::FlipFrame(*Look, FlipStart, TotalLife, GetAge()) : 0; }
     // The four billboard corners around ParticlePosition for half-side s, given the
     // viewer's right and up vectors, in the order they are drawn (texture (0,0),
     // (1,0), (1,1), (0,1)).
@@ -120,6 +129,12 @@ public:
     // at every age.
     void GetColourBytes(unsigned char rgba[4]) const
     {
+        if (Look && Look->HasCurves()) {
+            const unsigned char birth[4] = {Byte(ColorR), Byte(ColorG), Byte(ColorB), Byte(ColorA)};
+            const unsigned char end[4] = {EndColorR, EndColorG, EndColorB, EndColorA};
+            KvParticleMath::LookColour(birth, end, TotalLife, GetAge(), *Look, rgba);
+            return;
+        }
         rgba[0] = ColourAtAge(Byte(ColorR), EndColorR);
         rgba[1] = ColourAtAge(Byte(ColorG), EndColorG);
         rgba[2] = ColourAtAge(Byte(ColorB), EndColorB);
@@ -165,6 +180,12 @@ public:
     unsigned char EndColorA;
     int TextureId;                  // GL texture of a billboard; -1 none
     KvCTrajectory Trajectory;       // position at each age, 0 to TotalLife - 1
+    float Rotation = 0.0f;          // the square's turn at birth, degrees counter-clockwise
+    float Spin = 0.0f;              // degrees it turns each tick
+    std::int32_t FlipStart = 0;     // its first flipbook frame
+    // What its system's particles share over their lives (flipbook grid,
+    // curves); none: the whole texture and the birth-to-end lines.
+    std::shared_ptr<const KvParticleLook> Look;
 
 private:
     void DrawPoint();

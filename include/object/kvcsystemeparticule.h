@@ -19,6 +19,7 @@
 #include "object/kvparticlekinds.h"
 #include "object/kvparticlestore.h"
 
+class KvCRandom;
 class KvEffectDescription;
 class KvManagerTexture;
 
@@ -181,6 +182,50 @@ public:
     int GetBlend() const { return Blend; }
     KvBlendMode GetBlendMode() const { return KvBlendModeOf(Blend); }
 
+    // Over the life of a textured square (kind 3). The texture as a
+    // flipbook: a grid of columns x rows cells (1 x 1: the whole texture),
+    // the first `frames` of them in reading order as the picture is seen,
+    // shown spread over the life, at a fixed rate, or one per particle
+    // (KvFlipMode), from a first frame drawn between MinFlipStart and
+    // MaxFlipStart. The square's turn at birth and per tick (degrees), drawn
+    // from their ranges. Changes to the grid and the curves show on the
+    // living particles at once; the ranges apply to particles born afterwards.
+    void SetFlipColumns(int n) { Particles.Look.FlipColumns = n; }
+    int GetFlipColumns() const { return Particles.Look.FlipColumns; }
+    void SetFlipRows(int n) { Particles.Look.FlipRows = n; }
+    int GetFlipRows() const { return Particles.Look.FlipRows; }
+    void SetFlipFrames(int n) { Particles.Look.FlipFrames = n; }
+    int GetFlipFrames() const { return Particles.Look.FlipFrames; }
+    void SetFlipMode(int mode) { Particles.Look.FlipMode = mode; }
+    int GetFlipMode() const { return Particles.Look.FlipMode; }
+    void SetFlipTicksPerFrame(int n) { Particles.Look.FlipTicksPerFrame = n; }
+    int GetFlipTicksPerFrame() const { return Particles.Look.FlipTicksPerFrame; }
+    void SetFlipLoop(int loop) { Particles.Look.FlipLoop = loop; }
+    int GetFlipLoop() const { return Particles.Look.FlipLoop; }
+    void SetMaxFlipStart(int n) { MaxFlipStart = n; }
+    int GetMaxFlipStart() const { return MaxFlipStart; }
+    void SetMinFlipStart(int n) { MinFlipStart = n; }
+    int GetMinFlipStart() const { return MinFlipStart; }
+    void SetMaxRotation(float degrees) { MaxRotation = degrees; }
+    float GetMaxRotation() const { return MaxRotation; }
+    void SetMinRotation(float degrees) { MinRotation = degrees; }
+    float GetMinRotation() const { return MinRotation; }
+    void SetMaxSpin(float degrees) { MaxSpin = degrees; }
+    float GetMaxSpin() const { return MaxSpin; }
+    void SetMinSpin(float degrees) { MinSpin = degrees; }
+    float GetMinSpin() const { return MinSpin; }
+    // Curves over the life (kvcurve.h): size in percent of the birth size,
+    // opacity and colour scaling the birth values (255 keeps them). A curve
+    // with keys replaces the line to the growth or to the end colour or
+    // transparency; one without keys leaves it.
+    void SetSizeKeys(const KvCurve &curve) { Particles.Look.SizeKeys = curve; }
+    const KvCurve &GetSizeKeys() const { return Particles.Look.SizeKeys; }
+    void SetBlendingKeys(const KvCurve &curve) { Particles.Look.BlendingKeys = curve; }
+    const KvCurve &GetBlendingKeys() const { return Particles.Look.BlendingKeys; }
+    void SetColorKeys(const KvCurve &curve) { Particles.Look.ColorKeys = curve; }
+    const KvCurve &GetColorKeys() const { return Particles.Look.ColorKeys; }
+    const KvParticleLook &GetLook() const { return Particles.Look; }
+
 // One getter and one setter per component of a vector parameter (GetPoint1X ...).
 #define KV_VECTOR_ACCESSORS(Member)                              \
     float Get##Member##X() const { return Member.x; }            \
@@ -212,6 +257,7 @@ public:
     // into the parameters and names the system after it (fire.part gives
     // fire); a Type 3 file also gives the texture by name. Throws
     // KvCExpStringNotFound for another path or a missing value,
+    // KvCExpParameterConversionError for a curve that is none (kvcurve.h),
     // KvCExpFileNotFound or KvCExpFileReadError for a file that cannot be
     // read; the system is unchanged then. Answers true otherwise. Tools that
     // open files from any folder use ReadParticuleSystemFile (kvparticulefile.h).
@@ -274,6 +320,13 @@ protected:
     KvCVec3D MinGravity;
     KvCVec3D EmitPosition;
     KvManagerTexture *TextureManager = nullptr;
+    // The over-life ranges drawn at birth (the shared look is Particles.Look).
+    int MaxFlipStart = 0;
+    int MinFlipStart = 0;
+    float MaxRotation = 0.0f;
+    float MinRotation = 0.0f;
+    float MaxSpin = 0.0f;
+    float MinSpin = 0.0f;
 
     // Sets a birth value; its end value follows while the two are equal.
     static void Follow(int &end, int &birth, int value)
@@ -295,6 +348,9 @@ private:
     // Draws a new particle's properties from the ranges, in the generator's
     // order, and appends it.
     void BuildParticle();
+    // The over-life values of a new particle, drawn after all the others and
+    // only from ranges whose ends differ; appended to the arrays.
+    void BuildOverLife(KvCRandom &random);
     // The most particles the array should hold for the present parameters:
     // the most alive at once, with room for the dead waiting to be dropped.
     std::size_t ParticleRoom() const;

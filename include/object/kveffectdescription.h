@@ -13,7 +13,10 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "object/kvcurve.h"
 
 class KvCSystemeParticule;
 struct KvParticuleFileValues;
@@ -99,7 +102,33 @@ struct KvParticuleFileValues;
     X(MinEndColorB,     Integer, int,   MinEndColorB,   MinColorB)   \
     X(MaxEndBlending,   Integer, int,   MaxEndBlending, MaxBlending) \
     X(MinEndBlending,   Integer, int,   MinEndBlending, MinBlending) \
-    X(Blend,            Integer, int,   Blend,          0)
+    X(Blend,            Integer, int,   Blend,          0)            \
+    X(FlipColumns,      Integer, int,   Particles.Look.FlipColumns,       1) \
+    X(FlipRows,         Integer, int,   Particles.Look.FlipRows,          1) \
+    X(FlipFrames,       Integer, int,   Particles.Look.FlipFrames,        0) \
+    X(FlipMode,         Integer, int,   Particles.Look.FlipMode,          0) \
+    X(FlipTicksPerFrame, Integer, int,  Particles.Look.FlipTicksPerFrame, 1) \
+    X(FlipLoop,         Integer, int,   Particles.Look.FlipLoop,          1) \
+    X(MaxFlipStart,     Integer, int,   MaxFlipStart,   0)            \
+    X(MinFlipStart,     Integer, int,   MinFlipStart,   0)            \
+    X(MaxRotation,      Real,    float, MaxRotation,    0)            \
+    X(MinRotation,      Real,    float, MinRotation,    0)            \
+    X(MaxSpin,          Real,    float, MaxSpin,        0)            \
+    X(MinSpin,          Real,    float, MinSpin,        0)
+
+// The flipbook keys (FlipColumns to MinFlipStart) cut a textured square's
+// texture into frames (KvParticleLook); the rotation and spin ranges turn
+// the square at birth and per tick, in degrees.
+
+// Values written as text, after the numbers and before the Texture line; a
+// file may leave each out, and the writer leaves it out while it is empty:
+//   X(file key, member of KvCSystemeParticule (a KvCurve), kind of curve)
+// A text the curve reader refuses makes the whole file refused, with the key
+// named, as a missing value does.
+#define KV_EFFECT_TEXT_VALUES(X)                              \
+    X(SizeKeys,     Particles.Look.SizeKeys,     Size)        \
+    X(BlendingKeys, Particles.Look.BlendingKeys, Opacity)     \
+    X(ColorKeys,    Particles.Look.ColorKeys,    Colour)
 
 // How a number is written to or read from a file.
 enum class KvPartValueKind { Integer, Real };
@@ -128,6 +157,27 @@ struct KvEffectValue {
     void (*SetParsed)(KvParticuleFileValues &values, double value);
 };
 
+// One text value of the description: a curve over the life.
+struct KvEffectText {
+    const char *Key;
+    KvCurveKind Kind;
+    // The system's curve, and the one to change.
+    const KvCurve &(*Curve)(const KvCSystemeParticule &system);
+    KvCurve &(*Edit)(KvCSystemeParticule &system);
+    // The text in parsed file values (empty: none), and storing one there.
+    const std::string &(*Parsed)(const KvParticuleFileValues &values);
+    void (*SetParsed)(KvParticuleFileValues &values, std::string text);
+
+    // The system's curve as its file text.
+    std::string Get(const KvCSystemeParticule &system) const { return Curve(system).Format(Kind); }
+    // Reads a text into the system's curve; false (and the curve as it
+    // was, *why saying what is wrong) when the text is no curve.
+    bool Set(KvCSystemeParticule &system, const std::string &text, std::string *why = nullptr) const
+    {
+        return Edit(system).Parse(text, Kind, why);
+    }
+};
+
 // The table made from the lists above. KvCSystemeParticule lets it reach
 // the members that have no setter (the weights) or whose setters apply
 // rules a file does not (the rate, the particle kind).
@@ -142,6 +192,14 @@ public:
     // The required values in the writer's order, then those a file may
     // leave out.
     static const std::array<KvEffectValue, Count> Values;
+
+#define KV_EFFECT_COUNT_ONE(...) +1
+    static constexpr std::size_t TextCount = 0 KV_EFFECT_TEXT_VALUES(KV_EFFECT_COUNT_ONE);
+#undef KV_EFFECT_COUNT_ONE
+    // The text values, in the writer's order.
+    static const std::array<KvEffectText, TextCount> Texts;
+    // The text value with this file key, or null.
+    static const KvEffectText *FindText(std::string_view key);
 
     // The value with this file key, or null.
     static const KvEffectValue *Find(std::string_view key);

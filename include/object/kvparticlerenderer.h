@@ -73,4 +73,14 @@ private:
     };
     std::vector<DepthKey> DepthScratch;
     std::vector<std::uint32_t> OrderScratch;
+    // The sprite shapes of an outlined run, one per flipbook frame, made
+    // when a frame is first drawn (ShapeMade).
+    struct SpriteShape {
+        std::size_t Count = 0;
+        float St[8][2];     // texture coordinates
+        float Across[8];    // along the square's right axis, -1 to 1
+        float Upward[8];    // along its up axis
+    };
+    std::vector<SpriteShape> ShapeScratch;
+    std::vector<unsigned char> ShapeMade;
 };

@@ -32,7 +32,7 @@ public:
     // Bytes one place takes in the arrays.
     static constexpr std::size_t BytesEach = 2 * sizeof(std::int32_t) + 3 * sizeof(KvCVec3D) + 2 * sizeof(float) +
                                              sizeof(KvParticleColours) + 3 * sizeof(std::int32_t) +
-                                             sizeof(KvCVec3D);
+                                             sizeof(KvCVec3D) + 2 * sizeof(float) + sizeof(std::int32_t);
 
     std::size_t size() const { return Life.size(); }
     bool empty() const { return Life.empty(); }
@@ -75,14 +75,21 @@ public:
     KvParticleKind Kind(std::size_t i) const { return KvParticleKindOf(Type[i]); }
     float CurrentSize(std::size_t i) const
     {
-        return KvParticleMath::CurrentSize(Size[i], Growth[i], Total[i], Age(i));
+        return KvParticleMath::LookSize(Size[i], Growth[i], Total[i], Age(i), Look);
     }
     void ColourBytes(std::size_t i, unsigned char rgba[4]) const
     {
         const KvParticleColours &c = Colours[i];
+        if (Look.HasCurves()) {
+            KvParticleMath::LookColour(c.Birth, c.End, Total[i], Age(i), Look, rgba);
+            return;
+        }
         for (int k = 0; k < 4; ++k)
             rgba[k] = KvParticleMath::ColourAtAge(c.Birth[k], c.End[k], Total[i], Age(i));
     }
+    // The square's turn in degrees and the flipbook frame at the current age.
+    float Turn(std::size_t i) const { return KvParticleMath::TurnAtAge(Rotation[i], Spin[i], Age(i)); }
+    int Frame(std::size_t i) const { return KvParticleMath::FlipFrame(Look, FlipStart[i], Total[i], Age(i)); }
     void StreakEnds(std::size_t i, float s, KvCVec3D &p0, KvCVec3D &p1) const
     {
         KvParticleMath::StreakEnds(Position[i], Velocity[i], Gravity[i], Age(i), s, p0, p1);
@@ -111,6 +118,13 @@ public:
     // Kept for the particle; nothing reads them but Particle.
     std::vector<std::int32_t> Weight;
     std::vector<KvCVec3D> Acceleration;
+    // A square's turn at birth and per tick (degrees), and its first frame.
+    std::vector<float> Rotation;
+    std::vector<float> Spin;
+    std::vector<std::int32_t> FlipStart;
+    // What all of them share over their lives (not particles: clear and
+    // KeepIf leave it).
+    KvParticleLook Look;
     // Whether a point may be among them: set when one comes in, cleared by
     // clear(). Ticks look for points to move only then.
     bool MayHoldPoints = false;
@@ -131,5 +145,8 @@ private:
         f(Texture);
         f(Weight);
         f(Acceleration);
+        f(Rotation);
+        f(Spin);
+        f(FlipStart);
     }
 };

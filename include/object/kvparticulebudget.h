@@ -16,10 +16,10 @@
 struct KvParticuleFileValues;
 
 // Bytes one live particle may cost at most. A particle takes one place in
-// each of the system's dense arrays (KvParticleStore::BytesEach, 84 bytes on
+// each of the system's dense arrays (KvParticleStore::BytesEach, 96 bytes on
 // x86-64), which hold places for the most particles alive and an eighth of
 // the arrays more (for the dead that wait); an array that grows has its old
-// places too for a moment: at worst 2 x 8/7 x 84 = 192 bytes per particle,
+// places too for a moment: at worst 2 x 8/7 x 96 = 220 bytes per particle,
 // and nothing on the heap per particle. The figure is kept where it was set
 // when a particle cost 677 bytes at worst, so that the tools refuse exactly
 // the effects they refused before; it is an upper bound with room to spare.

@@ -63,6 +63,10 @@ struct KvParticuleFileValues {
     KV_EFFECT_VALUES(KV_PARSED_FIELD)
     KV_EFFECT_OPTIONAL_VALUES(KV_PARSED_FIELD)
 #undef KV_PARSED_FIELD
+    // The curves' texts as the writer writes them (empty: none).
+#define KV_PARSED_TEXT(key, ...) std::string key;
+    KV_EFFECT_TEXT_VALUES(KV_PARSED_TEXT)
+#undef KV_PARSED_TEXT
     // The Texture value, unchanged. Only a Type 3 file must have one.
     bool HasTexture = false;
     std::string Texture;
@@ -76,12 +80,14 @@ struct KvParticuleFileValues {
 // dropped) by its markers, in any order and any number per line. Throws
 // KvCExpStringNotFound when a key is missing and
 // KvCExpParameterConversionError when a value holds a NUL byte (no text
-// file has one, and the texture's name would be cut at it without a word).
+// file has one, and the texture's name would be cut at it without a word)
+// or a curve's text is no curve (kvcurve.h).
 KvParticuleFileValues ParseParticuleSystem(const std::string &text);
 
-// The same without throwing: false when a key is missing or a value holds a
-// NUL byte, with that key in *missingKey and, in *reason, "it has no KEY
-// value" or "its KEY value holds a NUL byte".
+// The same without throwing: false when a key is missing, a value holds a
+// NUL byte or a curve is malformed, with that key in *missingKey and, in
+// *reason, "it has no KEY value", "its KEY value holds a NUL byte" or "its
+// KEY value is not a curve: " and what is wrong with it.
 bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
                           std::string *missingKey, std::string *reason = nullptr);
 

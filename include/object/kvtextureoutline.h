@@ -52,4 +52,15 @@ void Forget(GLuint texture);
 // The outline measured for the texture, or null.
 const KvTextureOutline *Find(int texture);
 
+// The outline of every cell of a flipbook grid on the texture (frames in
+// reading order, KvParticleMath::FlipCorners), each in the cell's own
+// coordinates (0..1 across the cell), from the levels a flipbook draws
+// with (KvFlipbookSampling); nothing of a neighbouring cell counts, as none
+// of it is sampled. Measured on first asking (needs the texture's context
+// current) and kept until the next Measure or Forget of the texture.
+const std::vector<KvTextureOutline> &Cells(GLuint texture, int columns, int rows);
+// The same from pixels as given (one level, no wrapping), for tests.
+std::vector<KvTextureOutline> CellsFromPixels(const unsigned char *rgba, int width, int height, int columns,
+                                              int rows);
+
 }  // namespace KvTextureOutlines

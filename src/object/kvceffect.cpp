@@ -318,8 +318,10 @@ bool ParseParticuleEffect(const std::string &text, std::vector<KvEffectEmitterVa
                     *reason = why;
                 else if (why.rfind("it has", 0) == 0)
                     *reason = label + why.substr(2);  // "its emitter 2 (smoke) has no KEY value"
+                else if (why.rfind("its ", 0) == 0)
+                    *reason = "in " + label + ", the " + why.substr(4);  // "..., the KEY value holds ..."
                 else
-                    *reason = "in " + label + ", the " + missing + " value holds a NUL byte";
+                    *reason = label + ": " + why;
             }
             return false;
         }

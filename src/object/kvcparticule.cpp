@@ -11,6 +11,7 @@
 
 #include "kvguard.h"
 #include "kvtypes.h"
+#include "object/kvflipbook.h"
 #include "object/kvparticlekinds.h"
 
 KvCParticule::KvCParticule()
@@ -201,21 +202,31 @@ void KvCParticule::DrawBillboard()
     glTranslatef(t.x, t.y, t.z);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const KvCVec3D right(m[0], m[4], m[8]);
-    const KvCVec3D up(m[1], m[5], m[9]);
+    const KvCVec3D viewRight(m[0], m[4], m[8]);
+    const KvCVec3D viewUp(m[1], m[5], m[9]);
+    KvCVec3D right;
+    KvCVec3D up;
+    KvParticleMath::TurnedAxes(viewRight, viewUp, GetTurn(), right, up);
     KvCVec3D c[4];
     GetBillboardCorners(right, up, s, c);
     SetBillboardState(TextureId);
     GLubyte rgba[4];
     GetColourBytes(rgba);
     glColor4ubv(rgba);
-    glBegin(GL_QUADS);
-    for (int k = 0; k < 4; ++k) {
-        const GLfloat vertex[3] = {c[k].x, c[k].y, c[k].z};
-        glTexCoord2fv(BillboardTexture[k]);
-        glVertex3fv(vertex);
+    static const KvParticleLook plain;
+    const KvParticleLook &look = Look ? *Look : plain;
+    {
+        const KvFlipbookSampling sampling(look);
+        float st[4][2];
+        sampling.Corners(look, GetFrame(), st);
+        glBegin(GL_QUADS);
+        for (int k = 0; k < 4; ++k) {
+            const GLfloat vertex[3] = {c[k].x, c[k].y, c[k].z};
+            glTexCoord2fv(st[k]);
+            glVertex3fv(vertex);
+        }
+        glEnd();
     }
-    glEnd();
     glPopAttrib();
     glPopMatrix();
 }

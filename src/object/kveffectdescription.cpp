@@ -80,6 +80,28 @@ const std::array<KvEffectValue, KvEffectDescription::Count> KvEffectDescription:
 #undef KV_REQUIRED_ROW
 #undef KV_EFFECT_ROW
 
+#define KV_TEXT_ROW(key, member, kind)                                              \
+    KvEffectText{#key,                                                              \
+                 KvCurveKind::kind,                                                 \
+                 [](const S &s) -> const KvCurve & { return s.member; },            \
+                 [](S &s) -> KvCurve & { return s.member; },                        \
+                 [](const V &f) -> const std::string & { return f.key; },           \
+                 [](V &f, std::string text) { f.key = std::move(text); }},
+
+const std::array<KvEffectText, KvEffectDescription::TextCount> KvEffectDescription::Texts = {
+    KV_EFFECT_TEXT_VALUES(KV_TEXT_ROW)};
+
+#undef KV_TEXT_ROW
+
+const KvEffectText *KvEffectDescription::FindText(std::string_view key)
+{
+    for (const KvEffectText &text : Texts) {
+        if (key == text.Key)
+            return &text;
+    }
+    return nullptr;
+}
+
 const KvEffectValue *KvEffectDescription::Find(std::string_view key)
 {
     for (const KvEffectValue &value : Values) {

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "object/kvcparticule.h"
+#include "object/kvflipbook.h"
 #include "object/kvparticlestore.h"
 #include "object/kvtextureoutline.h"
 
@@ -274,29 +275,44 @@ std::size_t KvParticleRenderer::DrawRun(const KvParticleStore &particles, const 
     KvCVec3D up;
     ViewAxes(right, up);
     const int texture = particles.Texture[head];
+    const KvParticleLook &look = particles.Look;
     // Under additive blending a billboard is drawn as its texture's outline
     // when one is known and pays: the same picture from fewer fragments.
     const KvTextureOutline *outline = nullptr;
     if (blend == KvBlendMode::Additive)
         outline = KvTextureOutlines::Find(texture);
-    if (outline != nullptr && !outline->Pays())
+    if (outline != nullptr && !look.HasFlipbook() && !outline->Pays())
         outline = nullptr;
+    // A flipbook's cells each have their outline; measured on first use.
+    const std::vector<KvTextureOutline> *cells = nullptr;
+    if (outline != nullptr && look.HasFlipbook())
+        cells = &KvTextureOutlines::Cells(static_cast<GLuint>(texture), look.Columns(), look.Rows());
     AttribScope scope(true);
     KvCParticule::SetBillboardState(texture, blendNumber);
+    const KvFlipbookSampling sampling(look);
+    // The square's axes, turned by the particle's turn when it has one.
+    const auto axes = [&](std::size_t p, KvCVec3D &r, KvCVec3D &u) {
+        KvParticleMath::TurnedAxes(right, up, particles.Turn(p), r, u);
+    };
     if (outline == nullptr) {
         BatchSink<TexturedVertex> sink(TexturedScratch, 4, GL_T2F_C4UB_V3F, GL_QUADS);
         const std::size_t next = walk([&](std::size_t p) {
             const KvCVec3D t = particles.PathPoint(p);
+            KvCVec3D r;
+            KvCVec3D u;
+            axes(p, r, u);
             KvCVec3D c[4];
-            KvParticleMath::BillboardCorners(particles.Position[p], right, up, particles.CurrentSize(p), c);
+            KvParticleMath::BillboardCorners(particles.Position[p], r, u, particles.CurrentSize(p), c);
+            float st[4][2];
+            sampling.Corners(look, look.HasFlipbook() ? particles.Frame(p) : 0, st);
             unsigned char rgba[4];
             particles.ColourBytes(p, rgba);
             if (premultiply)
                 KvCParticule::PremultiplyColour(rgba);
             TexturedVertex *out = sink.Next();
             for (int k = 0; k < 4; ++k) {
-                out[k].s = KvCParticule::BillboardTexture[k][0];
-                out[k].t = KvCParticule::BillboardTexture[k][1];
+                out[k].s = st[k][0];
+                out[k].t = st[k][1];
                 std::copy(rgba, rgba + 4, out[k].rgba);
                 // Same place as a corner drawn after translating by t.
                 Place(out[k].x, out[k].y, out[k].z, t + c[k]);
@@ -306,9 +322,77 @@ std::size_t KvParticleRenderer::DrawRun(const KvParticleStore &particles, const 
         return next;
     }
 
+    // Each sprite's shape: corners in texture coordinates, and where each
+    // lies across and up the square (-1 to 1), as the square's corners do.
+    using Shape = SpriteShape;
+    const auto shapeOf = [](const KvTextureOutline &o, const float cell[4][2], float insetS, float insetT) {
+        // Cell coordinates x (0..1 across the whole cell) to the square's:
+        // the square shows the cell less its inset.
+        Shape shape;
+        shape.Count = o.Count;
+        const float spanS = cell[1][0] - cell[0][0];
+        const float spanT = cell[3][1] - cell[0][1];
+        for (std::size_t c = 0; c < o.Count; ++c) {
+            float q[2] = {o.Uv[c][0], o.Uv[c][1]};
+            if (insetS != 0.0f || insetT != 0.0f) {
+                const float wholeS = spanS + 2.0f * insetS;
+                const float wholeT = spanT + 2.0f * insetT;
+                q[0] = std::clamp((q[0] * wholeS - insetS) / spanS, 0.0f, 1.0f);
+                q[1] = std::clamp((q[1] * wholeT - insetT) / spanT, 0.0f, 1.0f);
+            }
+            shape.St[c][0] = cell[0][0] + q[0] * spanS;
+            shape.St[c][1] = cell[0][1] + q[1] * spanT;
+            shape.Across[c] = 2.0f * q[0] - 1.0f;
+            shape.Upward[c] = 2.0f * q[1] - 1.0f;
+        }
+        return shape;
+    };
+    // Without a flipbook, one shape for every sprite; with one, a shape per
+    // frame (the cell's outline where it pays, else its square), each made
+    // up to 8 corners by repeating its last, which adds triangles of no area.
+    std::vector<Shape> &shapes = ShapeScratch;
+    std::vector<unsigned char> &made = ShapeMade;
+    const std::size_t frames = look.HasFlipbook() ? static_cast<std::size_t>(look.Frames()) : 1;
+    shapes.assign(frames, Shape{});
+    made.assign(frames, 0);
+    const auto shapeFor = [&](int frame) -> const Shape & {
+        const std::size_t f = static_cast<std::size_t>(frame);
+        if (!made[f]) {
+            made[f] = 1;
+            float st[4][2];
+            sampling.Corners(look, frame, st);
+            if (cells == nullptr) {
+                shapes[f] = shapeOf(*outline, st, 0.0f, 0.0f);
+            } else {
+                KvTextureOutline o = (*cells)[f];
+                if (o.Count != 0 && !o.Pays()) {
+                    o.Count = 4;
+                    const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    std::copy(&square[0][0], &square[0][0] + 8, &o.Uv[0][0]);
+                }
+                Shape shape = shapeOf(o, st, sampling.InsetU(), sampling.InsetV());
+                if (shape.Count == 0) {
+                    // Nothing of the cell shows: every corner at the centre.
+                    shape.St[0][0] = shape.St[0][1] = 0.5f;
+                    shape.Across[0] = shape.Upward[0] = 0.0f;
+                    shape.Count = 1;
+                }
+                for (std::size_t c = shape.Count; c < 8; ++c) {
+                    shape.St[c][0] = shape.St[shape.Count - 1][0];
+                    shape.St[c][1] = shape.St[shape.Count - 1][1];
+                    shape.Across[c] = shape.Across[shape.Count - 1];
+                    shape.Upward[c] = shape.Upward[shape.Count - 1];
+                }
+                shape.Count = 8;
+                shapes[f] = shape;
+            }
+        }
+        return shapes[f];
+    };
+
     // The outline as a fan of triangles from its first corner; the indices
     // are the same for every particle's corners.
-    const std::size_t corners = outline->Count;
+    const std::size_t corners = cells != nullptr ? 8 : outline->Count;
     if (corners < 3)
         return walk([](std::size_t) {});  // nothing of the texture shows
     const std::size_t perSprite = (corners - 2) * 3;
@@ -321,29 +405,25 @@ std::size_t KvParticleRenderer::DrawRun(const KvParticleStore &particles, const 
             OutlineIndices[n++] = base + static_cast<unsigned int>(c + 1);
         }
     }
-    // A corner at texture (u, v) lies at right * (2u - 1) + up * (2v - 1)
-    // times the half side, as the square's corners do.
-    float across[8];
-    float upward[8];
-    for (std::size_t c = 0; c < corners; ++c) {
-        across[c] = 2.0f * outline->Uv[c][0] - 1.0f;
-        upward[c] = 2.0f * outline->Uv[c][1] - 1.0f;
-    }
     BatchSink<TexturedVertex> sink(TexturedScratch, corners, GL_T2F_C4UB_V3F, GL_TRIANGLES, &OutlineIndices,
                                    perSprite);
     const std::size_t next = walk([&](std::size_t p) {
+        const Shape &shape = shapeFor(cells != nullptr ? particles.Frame(p) : 0);
         const KvCVec3D centre = particles.DrawnCentre(p);
         const float s = particles.CurrentSize(p);
-        const KvCVec3D r = right * s;
-        const KvCVec3D u = up * s;
+        KvCVec3D turnedRight;
+        KvCVec3D turnedUp;
+        axes(p, turnedRight, turnedUp);
+        const KvCVec3D r = turnedRight * s;
+        const KvCVec3D u = turnedUp * s;
         unsigned char rgba[4];
         particles.ColourBytes(p, rgba);
         TexturedVertex *out = sink.Next();
         for (std::size_t c = 0; c < corners; ++c) {
-            out[c].s = outline->Uv[c][0];
-            out[c].t = outline->Uv[c][1];
+            out[c].s = shape.St[c][0];
+            out[c].t = shape.St[c][1];
             std::copy(rgba, rgba + 4, out[c].rgba);
-            Place(out[c].x, out[c].y, out[c].z, centre + r * across[c] + u * upward[c]);
+            Place(out[c].x, out[c].y, out[c].z, centre + r * shape.Across[c] + u * shape.Upward[c]);
         }
     });
     sink.Flush();

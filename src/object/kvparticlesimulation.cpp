@@ -180,7 +180,8 @@ void KvCSystemeParticule::BuildParticle()
     const int endR = end(r, MinColorR, MaxColorR, MinEndColorR, MaxEndColorR);
     const int endA = end(a, MinBlending, MaxBlending, MinEndBlending, MaxEndBlending);
     const auto byte = KvCParticule::Byte;
-    // Appended last, so a throw above leaves the arrays as they were.
+    // Appended last, so a throw above leaves the arrays as they were (the
+    // over-life draws below throw nothing).
     KvParticleStore &p = Particles;
     p.Life.push_back(life);
     p.Total.push_back(life);
@@ -195,6 +196,27 @@ void KvCSystemeParticule::BuildParticle()
     p.Weight.push_back(weight);
     p.Acceleration.push_back(acceleration);
     p.MayHoldPoints = p.MayHoldPoints || type == static_cast<int>(KvParticleKind::Point);
+    BuildOverLife(random);
+}
+
+void KvCSystemeParticule::BuildOverLife(KvCRandom &random)
+{
+    // A turn range may be a whole circle or more, wider than RandomFloat
+    // reaches (32.767 above its low end): a fraction of the range instead.
+    const auto within = [&random](float low, float high) {
+        if (low == high)
+            return low;
+        const float fraction = static_cast<float>(random.RandomInt(0, 32767)) / 32767.0f;
+        return low + (high - low) * fraction;
+    };
+    const int start = MinFlipStart == MaxFlipStart
+                          ? MinFlipStart
+                          : static_cast<int>(random.RandomInt(MinFlipStart, MaxFlipStart));
+    const float rotation = within(MinRotation, MaxRotation);
+    const float spin = within(MinSpin, MaxSpin);
+    Particles.FlipStart.push_back(start);
+    Particles.Rotation.push_back(rotation);
+    Particles.Spin.push_back(spin);
 }
 
 void KvCSystemeParticule::CalculateEmitPosition()

@@ -55,6 +55,9 @@ void KvParticleStore::Append(const KvCParticule &p)
     Texture.push_back(p.TextureId);
     Weight.push_back(p.Weight);
     Acceleration.push_back(p.ParticleAcceleration);
+    Rotation.push_back(p.Rotation);
+    Spin.push_back(p.Spin);
+    FlipStart.push_back(p.FlipStart);
     MayHoldPoints = MayHoldPoints || p.ParticleType == static_cast<int>(KvParticleKind::Point);
 }
 
@@ -81,6 +84,11 @@ KvCParticule KvParticleStore::Particle(std::size_t i) const
     p.ColorA = c.Birth[3];
     p.SetEndColour(c.End[0], c.End[1], c.End[2], c.End[3]);
     p.TextureId = Texture[i];
+    p.Rotation = Rotation[i];
+    p.Spin = Spin[i];
+    p.FlipStart = FlipStart[i];
+    if (Look.HasFlipbook() || Look.HasCurves())
+        p.Look = std::make_shared<const KvParticleLook>(Look);
     p.PrecalculeParticuleTrajectory(0, Total[i]);
     return p;
 }

@@ -97,6 +97,11 @@ std::string FormatParticuleSystem(const KvCSystemeParticule &system)
                 AppendReal(text, number);
         });
     }
+    for (const KvEffectText &value : KvEffectDescription::Texts) {
+        const std::string curve = value.Get(system);
+        if (!curve.empty())
+            line(value.Key, [&] { text.append(curve); });
+    }
     line(Korvane::KvPartTextureKey, [&] { text.append(system.GetTextureName()); });
     return text;
 }
@@ -138,11 +143,23 @@ public:
     {
         return m_text.find(Korvane::KvPartOpenMarker(key)) != std::string::npos;
     }
+    // A curve's text, as the writer would write it; a text that is no curve
+    // throws KvCExpParameterConversionError with the reason kept (Why).
+    std::string Curve(const KvEffectText &value)
+    {
+        const std::string text = Text(value.Key);
+        KvCurve curve;
+        if (!curve.Parse(text, value.Kind, &m_why))
+            throw KvCExpParameterConversionError();
+        return curve.Format(value.Kind);
+    }
     const std::string &Key() const { return m_key; }
+    const std::string &Why() const { return m_why; }
 
 private:
     const std::string &m_text;
     std::string m_key;
+    std::string m_why;
 };
 
 // The values in the order the reader looks them up: the required ones by
@@ -172,6 +189,8 @@ void Parse(ValueReader &in, KvParticuleFileValues &v)
         else
             value->SetParsed(v, in.Number(*value));
     }
+    for (const KvEffectText &value : KvEffectDescription::Texts)
+        value.SetParsed(v, in.Has(value.Key) ? in.Curve(value) : std::string());
     // Only textured particles need the name; other files may lack it.
     v.HasTexture = v.Type == 3 || in.Has(Korvane::KvPartTextureKey);
     if (v.HasTexture) {
@@ -193,6 +212,10 @@ bool KvParticuleFileValues::operator==(const KvParticuleFileValues &other) const
         if (value.Parsed(*this) != value.Parsed(other))
             return false;
     }
+    for (const KvEffectText &value : KvEffectDescription::Texts) {
+        if (value.Parsed(*this) != value.Parsed(other))
+            return false;
+    }
     return HasTexture == other.HasTexture && Texture == other.Texture;
 }
 
@@ -209,7 +232,7 @@ bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values
 {
     ValueReader in(text);
     KvParticuleFileValues parsed;
-    auto refuse = [&](const char *before, const char *after) {
+    auto refuse = [&](const char *before, const std::string &after) {
         if (missingKey)
             *missingKey = in.Key();
         if (reason)
@@ -221,6 +244,8 @@ bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values
     } catch (const KvCExpStringNotFound &) {
         return refuse("it has no ", " value");
     } catch (const KvCExpParameterConversionError &) {
+        if (!in.Why().empty())
+            return refuse("its ", " value is not a curve: " + in.Why());
         return refuse("its ", " value holds a NUL byte");
     }
     values = std::move(parsed);
@@ -231,12 +256,19 @@ void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticu
 {
     for (const KvEffectValue &value : KvEffectDescription::Values)
         value.Set(system, value.Parsed(values));
+    // The parser has checked the texts; one that is no curve all the same
+    // (values made by hand) leaves no curve rather than the old one.
+    for (const KvEffectText &value : KvEffectDescription::Texts)
+        if (!value.Set(system, value.Parsed(values)))
+            value.Edit(system).Clear();
 }
 
 KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system)
 {
     KvParticuleFileValues values;
     for (const KvEffectValue &value : KvEffectDescription::Values)
+        value.SetParsed(values, value.Get(system));
+    for (const KvEffectText &value : KvEffectDescription::Texts)
         value.SetParsed(values, value.Get(system));
     values.HasTexture = true;
     values.Texture = system.GetTextureName();

@@ -6,7 +6,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
+
+#include "object/kvflipbook.h"
 
 namespace {
 
@@ -129,9 +133,117 @@ void AddLevel(Extent &extent, const unsigned char *rgba, int width, int height, 
     }
 }
 
+// Cell outlines, by texture, columns and rows.
+std::map<std::tuple<GLuint, int, int>, std::vector<KvTextureOutline>> &CellOutlines()
+{
+    static std::map<std::tuple<GLuint, int, int>, std::vector<KvTextureOutline>> cells;
+    return cells;
+}
+
+void ForgetCells(GLuint texture)
+{
+    auto &cells = CellOutlines();
+    for (auto it = cells.begin(); it != cells.end();)
+        it = std::get<0>(it->first) == texture ? cells.erase(it) : std::next(it);
+}
+
+// Adds the showing texels of one level to each cell's extent, in the cell's
+// own coordinates: cell (column, row from the picture's top) spans
+// u = column / columns .. (column + 1) / columns and, since texture row 0 is
+// the picture's bottom, v = 1 - (row + 1) / rows .. 1 - row / rows.
+void AddCells(std::vector<Extent> &extents, const unsigned char *rgba, int width, int height, int columns, int rows)
+{
+    const double du = 1.0 / width;
+    const double dv = 1.0 / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char *t = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+            if ((t[0] == 0 && t[1] == 0 && t[2] == 0) || t[3] == 0)
+                continue;
+            // The texel widened by the filter's reach, in texture units.
+            const double u0 = (x - 1) * du;
+            const double v0 = (y - 1) * dv;
+            const double u1 = (x + 2) * du;
+            const double v1 = (y + 2) * dv;
+            const int c0 = std::max(0, static_cast<int>(std::floor(u0 * columns)));
+            const int c1 = std::min(columns - 1, static_cast<int>(std::floor(u1 * columns)));
+            const int r0 = std::max(0, static_cast<int>(std::floor((1.0 - v1) * rows)));
+            const int r1 = std::min(rows - 1, static_cast<int>(std::floor((1.0 - v0) * rows)));
+            for (int row = r0; row <= r1; ++row) {
+                for (int column = c0; column <= c1; ++column) {
+                    // Only texels of the cell itself count: a neighbour's
+                    // never reach a sample taken inside the cell's inset.
+                    const double cu0 = static_cast<double>(column) / columns;
+                    const double cv0 = 1.0 - static_cast<double>(row + 1) / rows;
+                    const double tu = (x + 0.5) * du;
+                    const double tv = (y + 0.5) * dv;
+                    if (tu < cu0 || tu > cu0 + 1.0 / columns || tv < cv0 || tv > cv0 + 1.0 / rows)
+                        continue;
+                    extents[static_cast<std::size_t>(row) * columns + column].Add(
+                        (u0 - cu0) * columns, (v0 - cv0) * rows, (u1 - cu0) * columns, (v1 - cv0) * rows);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace KvTextureOutlines {
+
+std::vector<KvTextureOutline> CellsFromPixels(const unsigned char *rgba, int width, int height, int columns,
+                                              int rows)
+{
+    std::vector<Extent> extents(static_cast<std::size_t>(std::max(columns, 1)) * std::max(rows, 1));
+    if (rgba != nullptr && width > 0 && height > 0 && columns > 0 && rows > 0)
+        AddCells(extents, rgba, width, height, columns, rows);
+    std::vector<KvTextureOutline> outlines;
+    outlines.reserve(extents.size());
+    for (const Extent &e : extents)
+        outlines.push_back(e.Outline());
+    return outlines;
+}
+
+const std::vector<KvTextureOutline> &Cells(GLuint texture, int columns, int rows)
+{
+    auto &cells = CellOutlines();
+    const auto key = std::make_tuple(texture, columns, rows);
+    if (const auto found = cells.find(key); found != cells.end())
+        return found->second;
+    glPushAttrib(GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    int sizes[16][2] = {};
+    const int levels = KvFlipbookSampling::ReadLevels(sizes);
+    const int last = levels > 0 ? KvFlipbookSampling::LastWholeLevel(sizes, levels, columns, rows) : -1;
+    std::vector<Extent> extents(static_cast<std::size_t>(columns) * rows);
+    std::vector<unsigned char> pixels;
+    for (int level = 0; level <= last; ++level) {
+        pixels.resize(static_cast<std::size_t>(sizes[level][0]) * sizes[level][1] * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        AddCells(extents, pixels.data(), sizes[level][0], sizes[level][1], columns, rows);
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    std::vector<KvTextureOutline> outlines;
+    outlines.reserve(extents.size());
+    for (const Extent &e : extents) {
+        KvTextureOutline outline = e.Outline();
+        if (last < 0) {
+            // Nothing uploaded: the square, as for a whole texture.
+            outline.Count = 4;
+            outline.Area = 1;
+            const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            std::copy(&square[0][0], &square[0][0] + 8, &outline.Uv[0][0]);
+        }
+        outlines.push_back(outline);
+    }
+    return cells[key] = std::move(outlines);
+}
 
 KvTextureOutline FromPixels(const unsigned char *rgba, int width, int height, bool wraps)
 {
@@ -188,10 +300,15 @@ const KvTextureOutline &Measure(GLuint texture)
         const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         std::copy(&square[0][0], &square[0][0] + 8, &outline.Uv[0][0]);
     }
+    ForgetCells(texture);
     return Outlines()[texture] = outline;
 }
 
-void Forget(GLuint texture) { Outlines().erase(texture); }
+void Forget(GLuint texture)
+{
+    Outlines().erase(texture);
+    ForgetCells(texture);
+}
 
 const KvTextureOutline *Find(int texture)
 {

@@ -280,15 +280,40 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
     TestSystem placed = mixed;
     placed.Position = KvCVec3D(0.6f, -0.4f, 0.3f);
 
+    // Squares that turn and spin, step through a 2 x 2 flipbook from random
+    // first frames and follow size, colour and opacity curves.
+    TestSystem overLife = MakeEffect(15, 3, spot, 0);
+    overLife.SetFlipColumns(2);
+    overLife.SetFlipRows(2);
+    overLife.SetFlipFrames(3);
+    overLife.SetMaxFlipStart(2);
+    overLife.SetMinRotation(-90.0f);
+    overLife.SetMaxRotation(90.0f);
+    overLife.SetMinSpin(-4.0f);
+    overLife.SetMaxSpin(6.0f);
+    KvCurve size;
+    KvCurve colour;
+    KvCurve opacity;
+    ASSERT_TRUE(size.Parse("0:50;0.3:180;1:20", KvCurveKind::Size));
+    ASSERT_TRUE(colour.Parse("0:255,255,255;0.5:255,120,0;1:80,0,0", KvCurveKind::Colour));
+    ASSERT_TRUE(opacity.Parse("0:0;0.2:255;1:0", KvCurveKind::Opacity));
+    overLife.SetSizeKeys(size);
+    overLife.SetColorKeys(colour);
+    overLife.SetBlendingKeys(opacity);
+    for (int i = 0; i < 70; ++i)
+        overLife.Simulate();
+
     const struct {
         const char *name;
         TestSystem *system;
         bool hasPoints;  // points leave their colour current
+        bool turned = false;
     } effects[] = {{"billboards", &billboards, false},
                    {"streaks", &streaks, false},
                    {"fading", &fading, false},
                    {"mixed", &mixed, true},
-                   {"placed", &placed, true}};
+                   {"placed", &placed, true},
+                   {"over life", &overLife, false, true}};
     for (const auto &effect : effects) {
         ASSERT_GT(effect.system->GetParticles().size(), 150u) << effect.name;
         TestSystem batched = *effect.system;
@@ -312,7 +337,13 @@ TEST_F(KvCSystemeParticuleDrawing, BatchedDrawingGivesTheSamePictureAsParticleBy
         // rather than through a translated matrix. The coordinates may differ
         // in their last bits, far below the rasteriser's sub-pixel grid: the
         // pictures come out identical.
-        EXPECT_EQ(c.differing, 0) << effect.name << " (largest difference " << c.largest << ")";
+        // Turned squares have slanted edges, which can pass through a pixel's
+        // centre; there those last bits may decide the pixel: a handful of
+        // edge pixels, never more.
+        if (effect.turned)
+            EXPECT_LE(c.differing, c.lit / 500) << effect.name << " (largest difference " << c.largest << ")";
+        else
+            EXPECT_EQ(c.differing, 0) << effect.name << " (largest difference " << c.largest << ")";
         if (!effect.hasPoints) {
             EXPECT_EQ(afterBatched, before) << effect.name << "\n" << afterBatched.Diff(before);
         }

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, RenderGolden,
     ::testing::Values(Sample("sample-fire"), Sample("sample-smoke"), Sample("sample-snow"),
                       Sample("sample-fountain"), Sample("sample-spiral"), Sample("sample-sparkles"),
-                      Sample("sample-rain"), Sample("sample-portal"), Sample("sample-campfire")),
+                      Sample("sample-rain"), Sample("sample-portal"), Sample("sample-flipfire"),
+                      Sample("sample-smokeswirl"), Sample("sample-flash"),
+                      Sample("sample-campfire")),
     GoldenTestName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -68,7 +68,8 @@ TEST(PyrelabSamples, AreTheShippedEffectsEachWithAShippedTexture)
     }
     EXPECT_EQ(files, (std::set<std::string>{"fire.part", "smoke.part", "snow.part", "fountain.part",
                                             "spiral.part", "sparkles.part", "rain.part",
-                                            "portal.part"}));
+                                            "portal.part", "flipfire.part", "smokeswirl.part",
+                                            "flash.part"}));
     // And the samples of several emitters.
     for (const CPyrelabEffectSample &sample : PyrelabEffectSamples())
         EXPECT_TRUE(files.insert(sample.pszFile).second) << sample.pszFile << " twice";
@@ -108,6 +109,15 @@ TEST(PyrelabSamples, RefuseUnknownRowsAndPositionsOutOfRange)
     EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);
     bad.Positions = {{"Max S", 101}};
     EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);
+    // Curves: an unknown key or a text that is no curve.
+    bad.Positions = {};
+    bad.Curves = {{"NoSuchKeys", "0:1"}};
+    EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);
+    bad.Curves = {{"SizeKeys", "0:1;0.5"}};
+    EXPECT_THROW(ApplyPyrelabSample(bad, system), std::invalid_argument);
+    bad.Curves = {{"SizeKeys", "0:50;1:200"}};
+    ApplyPyrelabSample(bad, system);
+    EXPECT_EQ(system.GetSizeKeys().Format(KvCurveKind::Size), "0:50;1:200");
 }
 
 class PyrelabEffectSamplesTest : public ::testing::TestWithParam<std::size_t> {};
