@@ -322,6 +322,9 @@ TEST_F(ParticuleEffectFile, MalformedBlocksRefuseTheWholeFileNamingTheBlock)
          "in its emitter 2, the Name value holds a NUL byte"},
         {"NUL in a texture", top + Block("smoke", body.substr(0, body.find("<#Texture>")) + '\0' + "<#Texture>\n"),
          "in its emitter 2 (smoke), the Texture value holds a NUL byte"},
+        {"not a curve", top + Block("smoke", "<SizeKeys>0:100;0.5<#SizeKeys>\n" + body),
+         "in its emitter 2 (smoke), the SizeKeys value is not a curve: key 2 has no ':' between its time and "
+         "its value"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
