@@ -87,14 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
             std::abort();
         std::fclose(file);
     }
-#ifdef KV_HEAP_BYTES
-    const std::int64_t before = static_cast<std::int64_t>(KV_HEAP_BYTES());
-#endif
     KvCEffect effect;
     std::vector<KvEffectEmitterValues> values;
     std::string error;
     if (!ReadParticuleEffectFile(g_path, effect, &error, &values))
         return 0;
+#ifdef KV_HEAP_BYTES
+    // The emitters' systems live on the heap too (in the effect, where a
+    // lone system lived on the stack); only what playing adds is counted.
+    const std::int64_t before = static_cast<std::int64_t>(KV_HEAP_BYTES());
+#endif
     if (values.size() != effect.GetEmitterCount())
         Escape("emitters", static_cast<long long>(effect.GetEmitterCount()),
                static_cast<long long>(values.size()), 0);
