@@ -124,10 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
                 if (total > needs[i].LongestLife)
                     Escape("life", total, needs[i].LongestLife, tick);
             }
-            // Now and then something asks for the particles, which drops the dead.
-            if (tick % 7 == 0 && system.GetParticles().size() != alive)
-                Escape("particles listed", static_cast<long long>(system.GetParticles().size()),
-                       static_cast<long long>(alive), tick);
         }
 #ifdef KV_HEAP_BYTES
         const std::int64_t heap = static_cast<std::int64_t>(KV_HEAP_BYTES()) - before;
@@ -135,6 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         if (heap > static_cast<std::int64_t>(bytes) + slack)
             Escape("heap bytes", heap, static_cast<long long>(bytes), tick);
 #endif
+        // Now and then something asks for the particles, which drops the
+        // dead; the copies it answers with go at the next tick, before the
+        // heap is counted again.
+        for (std::size_t i = 0; tick % 7 == 0 && i < needs.size(); ++i) {
+            const KvCSystemeParticule &system = effect.GetSystem(i);
+            const std::size_t alive = system.GetParticleCount();
+            if (system.GetParticles().size() != alive)
+                Escape("particles listed", static_cast<long long>(system.GetParticles().size()),
+                       static_cast<long long>(alive), tick);
+        }
     }
     return 0;
 }
