@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 
 #include "gifwriter.h"
@@ -41,10 +42,22 @@ QSpinBox *Spin(int nMin, int nMax, int nValue, const char *pszName)
 
 }  // namespace
 
-CExportDlg::CExportDlg(KvCSystemeParticule &effect, const QString &sEffectPath,
+CExportDlg::CExportDlg(KvCSystemeParticule &system, const QString &sEffectPath,
                        const QString &sDataFolder, const QString &sTextureFile, QWidget *pParent)
-    : QDialog(pParent), m_Effect(effect), m_sEffectPath(sEffectPath), m_sDataFolder(sDataFolder),
-      m_sTextureFile(sTextureFile)
+    : CExportDlg(nullptr, &system, sEffectPath, sDataFolder, QStringList{sTextureFile}, pParent)
+{
+}
+
+CExportDlg::CExportDlg(KvCEffect &effect, const QString &sEffectPath,
+                       const QString &sDataFolder, const QStringList &textureFiles, QWidget *pParent)
+    : CExportDlg(&effect, nullptr, sEffectPath, sDataFolder, textureFiles, pParent)
+{
+}
+
+CExportDlg::CExportDlg(KvCEffect *pEffect, KvCSystemeParticule *pSystem, const QString &sEffectPath,
+                       const QString &sDataFolder, const QStringList &textureFiles, QWidget *pParent)
+    : QDialog(pParent), m_pEffect(pEffect), m_pSystem(pSystem),
+      m_sEffectPath(sEffectPath), m_sDataFolder(sDataFolder), m_TextureFiles(textureFiles)
 {
     setWindowTitle(tr("Export"));
     m_pKind = new QComboBox;
@@ -132,7 +145,8 @@ Korvane::RenderOptions CExportDlg::Options(const QString &sPath) const
     Korvane::RenderOptions o;
     o.effectPath = QFile::encodeName(m_sEffectPath).toStdString();
     o.dataDir = QFile::encodeName(m_sDataFolder).toStdString();
-    o.textureFile = QFile::encodeName(m_sTextureFile).toStdString();
+    for (const QString &sFile : m_TextureFiles)
+        o.emitterTextureFiles.push_back(QFile::encodeName(sFile).toStdString());
     o.outPath = QFile::encodeName(sPath).toStdString();
     o.width = m_pWidth->value();
     o.height = m_pHeight->value();
@@ -205,9 +219,16 @@ bool CExportDlg::Export(const QString &sPath)
     // copy of the effect taken now. The effect itself is paused meanwhile:
     // paused, it draws no random numbers, and a seeded export gets the whole
     // sequence to itself.
-    KvCSystemeParticule copy = m_Effect;
-    const bool bWasPaused = m_Effect.IsPaused();
-    m_Effect.Pause();
+    KvCEffect copy;
+    if (m_pEffect)
+        copy = *m_pEffect;
+    else
+        copy.GetSystem(0) = *m_pSystem;
+    const bool bWasPaused = copy.GetSystem(0).IsPaused();
+    if (m_pEffect)
+        m_pEffect->Pause();
+    else
+        m_pSystem->Pause();
     std::atomic<std::int64_t> nDone{0};
     std::atomic<std::int64_t> nTotal{1};
     std::atomic<bool> bFinished{false};
@@ -232,8 +253,10 @@ bool CExportDlg::Export(const QString &sPath)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.join();
-    if (!bWasPaused)
-        m_Effect.Start();
+    if (!bWasPaused && m_pEffect)
+        m_pEffect->Start();
+    else if (!bWasPaused)
+        m_pSystem->Start();
     m_bRunning = false;
     UpdateControls();
     if (nCode == Korvane::RenderExitCancelled) {

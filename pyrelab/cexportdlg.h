@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <QString>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 
 #include "renderoptions.h"
 
+class KvCEffect;
 class KvCSystemeParticule;
 class QCheckBox;
 class QComboBox;
@@ -26,12 +28,16 @@ class CExportDlg : public QDialog {
 public:
     enum Kind { PngFrame = 0, SpriteSheet = 1, Gif = 2 };
 
-    // `effect` is drawn as it stands (not saved first; paused while the
-    // export runs); `sEffectPath` (may be
-    // empty) and `sDataFolder` say where its texture is looked for, and
-    // `sTextureFile`, when not empty, is the picture the preview shows.
-    CExportDlg(KvCSystemeParticule &effect, const QString &sEffectPath,
-               const QString &sDataFolder, const QString &sTextureFile, QWidget *pParent = nullptr);
+    // `effect` is drawn as it stands, every shown emitter of it (not saved first;
+    // paused while the export runs); `sEffectPath` (may be
+    // empty) and `sDataFolder` say where its textures are looked for, and
+    // `textureFiles`, one per emitter where not empty, are the pictures the
+    // preview shows.
+    CExportDlg(KvCEffect &effect, const QString &sEffectPath, const QString &sDataFolder,
+               const QStringList &textureFiles, QWidget *pParent = nullptr);
+    // One particle system alone, `sTextureFile` (when not empty) its picture.
+    CExportDlg(KvCSystemeParticule &system, const QString &sEffectPath, const QString &sDataFolder,
+               const QString &sTextureFile, QWidget *pParent = nullptr);
 
     // Asks where to write (empty: cancelled); the editor answers through its
     // own file dialog, tests directly.
@@ -75,13 +81,18 @@ protected:
     void reject() override;
 
 private:
+    // Exactly one of pEffect and pSystem.
+    CExportDlg(KvCEffect *pEffect, KvCSystemeParticule *pSystem, const QString &sEffectPath,
+               const QString &sDataFolder, const QStringList &textureFiles, QWidget *pParent);
     void OnExport();
     void UpdateControls();
 
-    KvCSystemeParticule &m_Effect;
+    // What is exported: the effect, or the one system.
+    KvCEffect *m_pEffect = nullptr;
+    KvCSystemeParticule *m_pSystem = nullptr;
     QString m_sEffectPath;
     QString m_sDataFolder;
-    QString m_sTextureFile;
+    QStringList m_TextureFiles;
     bool m_bRunning = false;
     std::atomic<bool> m_bCancelled{false};
 };

@@ -105,13 +105,13 @@ QImage CPreviewWidget::grabFramebuffer()
     // by a copy of the effect whose tick is then thrown away, and read
     // before it is shown.
     m_pWindow->makeCurrent();
-    KvCSystemeParticule copy = m_pView->m_System;
-    std::swap(copy, m_pView->m_System);
+    KvCEffect copy = m_pView->m_Effect;
+    std::swap(copy, m_pView->m_Effect);
     const qreal fRatio = m_pWindow->devicePixelRatio();
     const int nWidth = qRound(m_pWindow->width() * fRatio);
     const int nHeight = qRound(m_pWindow->height() * fRatio);
     DrawScaled(nWidth, nHeight);
-    std::swap(copy, m_pView->m_System);
+    std::swap(copy, m_pView->m_Effect);
     QImage image(nWidth, nHeight, QImage::Format_RGBX8888);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -135,13 +135,13 @@ void CPreviewWidget::InitializeGL()
             &CPreviewWidget::ReleaseScene, Qt::UniqueConnection);
     // The scene names its start texture; an effect given a texture before
     // the preview first showed keeps its own name.
-    const std::string sName = m_pView->m_System.GetTextureName();
+    const std::string sName = m_pView->System().GetTextureName();
     if (m_pView->InitScene() != 1) {
         Fail(QString::fromStdString(m_pView->LastError()));
         return;
     }
     if (!sName.empty())
-        m_pView->m_System.SetTextureName(sName);
+        m_pView->System().SetTextureName(sName);
     const auto glText = [](GLenum name) {
         const auto *pText = reinterpret_cast<const char *>(glGetString(name));
         return pText ? QString::fromLatin1(pText) : QString();

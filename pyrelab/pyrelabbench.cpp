@@ -73,7 +73,7 @@ int RunEditorBench(const QString &sEffect, const QString &sData, QSize size, dou
     std::printf("effect:            %s\n", qPrintable(sEffect));
     std::printf("preview:           %dx%d\n", pPreview->width(), pPreview->height());
     std::printf("renderer:          %s\n", qPrintable(pPreview->RendererText()));
-    std::printf("live particles:    %zu\n", dlg.System().GetParticles().size());
+    std::printf("live particles:    %zu\n", dlg.GlView().m_Effect.GetParticleCount());  // every emitter
     if (pPreview->IsReducedResolution())
         std::printf("resolution:        reduced to 1/%d (frames over 33 ms)\n", pPreview->Scale());
     else

@@ -51,7 +51,7 @@ CPyrelabDlg::~CPyrelabDlg()
 
 KvCSystemeParticule &CPyrelabDlg::System()
 {
-    return m_pGlView->m_System;
+    return m_pGlView->System();
 }
 
 void CPyrelabDlg::FindData(const QString &sDataOption)
@@ -110,6 +110,7 @@ void CPyrelabDlg::OnInitDialog()
     ResetParameters();
     SelectByData(m_cbParticleType, System().GetParticuleType());
     ShowTextureThumbnail();
+    BuildEmitterList();
     m_SavedState = CurrentState();
     UpdateCommands();
     SetStatus(m_sDataProblem);
@@ -142,29 +143,30 @@ void CPyrelabDlg::OnPreviewFailed(const QString &sReason)
 
 void CPyrelabDlg::TogglePause()
 {
-    KvCSystemeParticule &system = System();
-    if (system.IsPaused())
-        system.Start();
+    // Every emitter together, as the selected one goes.
+    KvCEffect &effect = m_pGlView->m_Effect;
+    if (System().IsPaused())
+        effect.Start();
     else
-        system.Pause();
-    m_pPauseAction->setChecked(system.IsPaused());
+        effect.Pause();
+    m_pPauseAction->setChecked(System().IsPaused());
 }
 
 void CPyrelabDlg::RestartEffect()
 {
-    System().Restart();
+    m_pGlView->m_Effect.Restart();
     RedrawPreview();
 }
 
 void CPyrelabDlg::StepOneTick()
 {
-    KvCSystemeParticule &system = System();
-    if (!system.IsPaused())
+    KvCEffect &effect = m_pGlView->m_Effect;
+    if (!System().IsPaused())
         TogglePause();
     // A paused frame draws without ageing: the tick is the simulation's.
-    system.Start();
-    system.Simulate();
-    system.Pause();
+    effect.Start();
+    effect.Simulate();
+    effect.Pause();
     RedrawPreview();
 }
 
@@ -196,7 +198,7 @@ QColor CPyrelabDlg::AskColour(const QColor &initial, const QString &sTitle)
 
 EditState CPyrelabDlg::CurrentState() const
 {
-    return EditState::Capture(m_pGlView->m_System, m_sTexturePath.toStdString());
+    return EditState::Capture(m_pGlView->m_Effect, m_pGlView->SelectedEmitter(), EmitterTexturePaths());
 }
 
 void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
@@ -208,6 +210,8 @@ void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
 
 void CPyrelabDlg::RestoreState(const EditState &state)
 {
+    if (RestoreEmitters(state))
+        return;
     const QString sTexturePath = QString::fromStdString(state.TexturePath);
     if (sTexturePath != m_sTexturePath) {
         QString sError;
@@ -254,7 +258,7 @@ void CPyrelabDlg::Redo()
 
 bool CPyrelabDlg::IsModified() const
 {
-    return !(CurrentState() == m_SavedState);
+    return !CurrentState().SameFile(m_SavedState);
 }
 
 void CPyrelabDlg::UpdateCommands()

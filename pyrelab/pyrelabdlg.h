@@ -36,6 +36,7 @@
 #include "pyrelablayout.h"
 
 class CCurveEditor;
+class CEmitterList;
 class CGlView;
 class CPreviewWidget;
 class CTimelineWidget;
@@ -49,6 +50,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class KvCSystemeParticule;
+struct KvEffectEmitter;
 
 class CPyrelabDlg : public QDialog {
     Q_OBJECT
@@ -79,6 +81,11 @@ public:
     static constexpr int ScrubPixels = 4;
     // Recent effects the menu offers.
     static constexpr int MaxRecentFiles = 8;
+    // Dialog units: the width of the emitter list, which stands between the
+    // preview and the column of rows and takes its width from the preview,
+    // and the gap it leaves the preview.
+    static constexpr int EmitterListWidth = 62;
+    static constexpr int EmitterListGap = 4;
 
     // How the user answered the unsaved-changes question.
     enum class SaveChoice { Save, Discard, Cancel };
@@ -96,9 +103,12 @@ public:
     // Converts a rectangle in dialog units into pixels for the dialog's font.
     QRect MapDialogRect(const QRect &rDialogUnits) const;
 
-    // The preview's view, which owns the edited particle system.
+    // The preview's view, which owns the edited effect.
     CGlView &GlView() { return *m_pGlView; }
+    // The selected emitter's particle system, which the rows edit.
     KvCSystemeParticule &System();
+    // The list of the effect's emitters beside the rows.
+    CEmitterList *EmitterList() const { return m_pEmitterList; }
     // The preview widget, or null where no OpenGL context can be made (the
     // control is then an empty black frame).
     CPreviewWidget *Preview() const { return m_pPreview; }
@@ -316,6 +326,39 @@ private:
     QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
     void ShowTextureThumbnail();
     void OfferTextureCopy(const QString &sPartFile);
+    // pyrelabdlg_emitters.cpp: the emitter list and its commands, each an
+    // undo step; selecting an emitter is none.
+    void BuildEmitterList();
+    // Places the list left of the column (its right edge at nRight) from
+    // nTop to nBottom; answers the left edge it leaves the preview.
+    int LayoutEmitterList(int nRight, int nTop, int nBottom);
+    void FillEmitterList();
+    // Makes an emitter the one the rows, texture and outline show.
+    void SelectEmitterAt(std::size_t nIndex);
+    // Each emitter's picture file, in order.
+    std::vector<std::string> EmitterTexturePaths() const;
+    // Brings back a state of several emitters (or of one named or hidden);
+    // false, doing nothing, when both it and the effect are one plain emitter.
+    bool RestoreEmitters(const EditState &state);
+    // Gives the view these emitters: in place when there are as many as now
+    // (live particles fly on), else anew (their pictures to be uploaded).
+    void PutEmitters(std::vector<KvEffectEmitter> emitters, std::size_t nSelected);
+    // Uploads each emitter's picture where the preview shows another; the
+    // last failure in *pError and its file in *pFailed.
+    void UploadEmitterTextures(const QStringList &paths, QString *pError, QString *pFailed);
+    // Once the preview has its context: the pictures of the emitters other
+    // than the selected one, read before there was one to upload them to.
+    void UploadOtherEmitterTextures();
+    // OfferTextureCopy for the picture of every emitter, the selected one first.
+    void OfferTextureCopies(const QString &sPartFile);
+    void OnEmitterChosen(int nIndex);
+    void OnAddEmitter();
+    void OnDuplicateEmitter(int nIndex);
+    void OnDeleteEmitter(int nIndex);
+    void OnRenameEmitter(int nIndex, const QString &sName);
+    void OnMoveEmitter(int nFrom, int nTo);
+    void OnEmitterShown(int nIndex, bool bShown);
+    void OnSoloEmitter(int nIndex);
     // pyrelabdlg_reload.cpp: "Export..." (Ctrl+E).
     void OnExport();
     // pyrelabdlg_reload.cpp: the open file watched, reloaded when it changes.
@@ -384,6 +427,11 @@ private:
     int m_nFileRetries = 0;
     QElapsedTimer m_RotationClock;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
+
+    CEmitterList *m_pEmitterList = nullptr;
+    // The picture of each emitter's texture, in emitter order; the selected
+    // emitter's entry stands in m_sTexturePath instead.
+    QStringList m_EmitterTextures;
 
     CEditHistory m_History;
     EditState m_SavedState;

@@ -171,7 +171,7 @@ void CPyrelabDlg::OnCurveEdited(bool bFinal)
 
 void CPyrelabDlg::ShowFlipbookGrid(bool bPictureChanged)
 {
-    const KvParticleLook &look = m_pGlView->m_System.GetLook();
+    const KvParticleLook &look = m_pGlView->System().GetLook();
     const int grid[3] = {look.HasFlipbook() ? look.Columns() : 0, look.HasFlipbook() ? look.Rows() : 0,
                          look.HasFlipbook() ? look.Frames() : 0};
     if (!bPictureChanged && std::equal(grid, grid + 3, m_nThumbnailGrid))
@@ -219,7 +219,7 @@ void CPyrelabDlg::ShowFlipbookGrid(bool bPictureChanged)
 void CPyrelabDlg::ShowCurveSwitches()
 {
     ShowFlipbookGrid();
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     for (std::size_t i = 0; i < m_CurveSwitches.size(); ++i) {
         const KvEffectText &text = KvEffectDescription::Texts[i];
         const bool bOn = text.Curve(system).IsOn();

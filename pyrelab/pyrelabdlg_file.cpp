@@ -108,7 +108,7 @@ bool CPyrelabDlg::SaveWithDialog()
 bool CPyrelabDlg::SaveTo(const QString &sPath)
 {
     std::string error;
-    if (!WriteParticuleSystem(System(), QFile::encodeName(sPath).toStdString(), &error)) {
+    if (!WriteParticuleEffect(m_pGlView->m_Effect, QFile::encodeName(sPath).toStdString(), &error)) {
         // The reason names the file too ("cannot save to NAME: ..."): the
         // message names it once, in its first line.
         const QString sShown = SafeName(QDir::toNativeSeparators(sPath));
@@ -127,7 +127,7 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
     WatchFile();
     AddRecentFile(m_sFilePath);
-    OfferTextureCopy(m_sFilePath);
+    OfferTextureCopies(m_sFilePath);
     m_SavedState = CurrentState();
     UpdateCommands();
     return true;
@@ -149,26 +149,37 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
 {
     const EditState before = CurrentState();
     QString sError;
-    if (!ReadEffectFile(sPath, System(), &sError)) {
+    KvCEffect read;
+    std::vector<KvEffectEmitterValues> values;
+    if (!ReadEffectFile(sPath, read, &sError, &values)) {
         ShowMessage(QLatin1String(ProgramName),
                     tr("The effect \"%1\" could not be loaded:\n%2")
                         .arg(SafeName(QDir::toNativeSeparators(sPath)), sError),
                     QMessageBox::Warning);
         return false;
     }
-    // The preview shows the file's texture where the picture can be found;
+    // Every emitter, shown; where a file names no texture the emitter keeps
+    // the name it has (as one emitter always did).
+    const KvCEffect &effect = m_pGlView->m_Effect;
+    std::vector<KvEffectEmitter> emitters = read.GetEmitters();
+    for (std::size_t i = 0; i < emitters.size(); ++i) {
+        if (!values[i].Values.HasTexture && emitters.size() == effect.GetEmitterCount())
+            emitters[i].System.SetTextureName(effect.GetSystem(i).GetTextureName());
+    }
+    const std::size_t nSelected = emitters.size() == effect.GetEmitterCount() ? m_pGlView->SelectedEmitter() : 0;
+    PutEmitters(std::move(emitters), nSelected);
+    // The preview shows each file texture where the picture can be found;
     // otherwise the name is kept and the picture stays. The camera stays
     // too, as the grid does: it is the user's way of looking, not the
     // effect's ("Reset view" brings the start camera back).
-    const QString sTexture =
-        FindTextureFor(QString::fromStdString(System().GetTextureName()), sPath);
-    QString sTextureError;
-    if (!sTexture.isEmpty() && QFileInfo(sTexture) != QFileInfo(m_sTexturePath)) {
-        if (UploadTexture(sTexture, &sTextureError))
-            m_sTexturePath = sTexture;
-    }
+    QStringList textures;
+    for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i)
+        textures << FindTextureFor(QString::fromStdString(effect.GetSystem(i).GetTextureName()), sPath);
+    QString sTextureError, sTexture;
+    UploadEmitterTextures(textures, &sTextureError, &sTexture);
     ShowTextureThumbnail();
     ShowSystemValues();
+    FillEmitterList();
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
     WatchFile();
     AddRecentFile(m_sFilePath);

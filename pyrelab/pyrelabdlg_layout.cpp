@@ -414,8 +414,11 @@ void CPyrelabDlg::LayoutControls()
 
     // The preview takes the rest.
     const int nGap = MapDialogRect(QRect(ParametersOrigin.x() - PreviewGap, 0, PreviewGap, 1)).width();
-    const int nTimeline = LayoutTimeline(corner.left(), nLeft - nGap - 1, nStripTop);
-    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nLeft - nGap - 1, nStripTop - 1 - nTimeline)));
+    // The emitter list stands between the preview and the column; the
+    // timeline runs under the preview alone.
+    const int nPreviewRight = LayoutEmitterList(nLeft - nGap, corner.top(), nStripTop - 1);
+    const int nTimeline = LayoutTimeline(corner.left(), nPreviewRight - 1, nStripTop);
+    m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nPreviewRight - 1, nStripTop - 1 - nTimeline)));
 }
 
 void CPyrelabDlg::BuildMenu(QMenu *pMenu)

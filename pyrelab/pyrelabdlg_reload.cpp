@@ -111,7 +111,10 @@ bool CPyrelabDlg::AskReloadChanged(const QString &sPath)
 void CPyrelabDlg::OnExport()
 {
     CommitTypedValue();
-    CExportDlg dialog(System(), m_sFilePath, m_sDataFolder, m_sTexturePath, this);
+    QStringList textureFiles;
+    for (const std::string &path : EmitterTexturePaths())
+        textureFiles << QString::fromStdString(path);
+    CExportDlg dialog(m_pGlView->m_Effect, m_sFilePath, m_sDataFolder, textureFiles, this);
     dialog.setObjectName(QStringLiteral("export"));
     const CGlView &view = *m_pGlView;
     dialog.m_fDistance = view.Distance();

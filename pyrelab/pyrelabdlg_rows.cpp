@@ -71,7 +71,7 @@ void CPyrelabDlg::UpdateData()
 {
     ShowColourButtons();
     ShowCurveSwitches();
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows) {
         row.pEdit->ShowValue(row.sText);
         // A value the box cannot show exactly (one loaded from a file) is
@@ -95,7 +95,7 @@ void CPyrelabDlg::ShowFollowers(const RowControls &edited)
     // A row may carry others along (the end colour follows the birth
     // colour until it is set on its own): every row shows what the effect
     // holds, not what it held when it was last touched.
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows) {
         if (&row == &edited)
             continue;
@@ -108,7 +108,7 @@ void CPyrelabDlg::ShowFollowers(const RowControls &edited)
 
 void CPyrelabDlg::ShowSystemValues()
 {
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows)
         ShowRowValue(row, row.pRow->Facts().GetFrom(system));
     UpdateData();
@@ -302,7 +302,7 @@ QColor ColourOf(const KvCSystemeParticule &system, const char *const keys[3])
 
 void CPyrelabDlg::ShowColourButtons()
 {
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     for (const ColourButton &button : m_ColourButtons) {
         const QSize size = button.pButton->iconSize();
         QPixmap swatch(size);
@@ -320,7 +320,7 @@ void CPyrelabDlg::PickColour(int nButton, bool bMax, bool bMin)
 {
     CommitTypedValue();
     const ColourButton &button = m_ColourButtons[static_cast<std::size_t>(nButton)];
-    const KvCSystemeParticule &system = m_pGlView->m_System;
+    const KvCSystemeParticule &system = m_pGlView->System();
     const QColor initial = ColourOf(system, bMax ? button.pszMax : button.pszMin);
     const QString sWhich = bMax && bMin ? tr("Max and Min") : bMax ? tr("Max") : tr("Min");
     const QColor colour = AskColour(initial, tr("%1 (%2)").arg(tr(button.pszWhat), sWhich));

@@ -74,6 +74,7 @@ void CPyrelabDlg::OnSceneReady()
                              .arg(QString::fromStdString(m_pGlView->LastError()));
         SetStatus(m_sDataProblem);
     }
+    UploadOtherEmitterTextures();
 }
 
 bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 
@@ -22,5 +23,17 @@ bool ReadEffectFile(const QString &sPath, KvCSystemeParticule &system, QString *
     // The texture is named by the file; loading its picture is the editor's.
     if (values.HasTexture)
         system.SetTextureName(values.Texture);
+    return true;
+}
+
+bool ReadEffectFile(const QString &sPath, KvCEffect &effect, QString *pError,
+                    std::vector<KvEffectEmitterValues> *pValues)
+{
+    std::string error;
+    if (!ReadParticuleEffectFile(QFile::encodeName(sPath).toStdString(), effect, &error, pValues)) {
+        if (pError)
+            *pError = QString::fromStdString(error);
+        return false;
+    }
     return true;
 }

@@ -20,6 +20,7 @@
 #include "headlessgl.h"
 #include "imagecompare.h"
 #include "kvexception.h"
+#include "object/kvceffect.h"
 #include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
@@ -37,42 +38,69 @@ namespace {
 
 constexpr const char *Program = "pyrelab-render: ";
 
-// Gives the view's system the effect's parameters; `textureName` is the
-// texture its sprites want, when `wantsTexture`. False with `error` when the
-// effect cannot be had.
-bool LoadEffect(const RenderOptions &options, const KvCSystemeParticule *effect, CGlView &view,
-                std::string &textureName, bool &wantsTexture, std::string &error)
+// The texture one emitter's sprites want.
+struct EmitterTexture {
+    std::string name;
+    bool wanted = false;
+};
+
+// Gives the view the effect's emitters and says which texture each wants
+// (`textures`, one per emitter). With --emitter, that emitter alone. False
+// with `error` when the effect cannot be had.
+bool LoadEffect(const RenderOptions &options, const KvCEffect *effect, CGlView &view,
+                std::vector<EmitterTexture> &textures, std::string &error)
 {
+    KvCEffect loaded;
+    textures.clear();
     if (effect) {
-        view.m_System = *effect;
-        view.m_System.Restart();
-        textureName = effect->GetTextureName();
-        wantsTexture = effect->GetParticuleType() == 3;
-        return true;
+        loaded = *effect;
+        loaded.Restart();
+        for (const KvEffectEmitter &emitter : loaded.GetEmitters())
+            textures.push_back({emitter.System.GetTextureName(), emitter.System.GetParticuleType() == 3});
+    } else if (options.effectPath.empty()) {
+        ApplyEditorStartValues(loaded.GetSystem(0));
+        // What the editor's preview starts with.
+        textures.push_back({CGlView::StartTextureName, true});
+    } else {
+        struct stat info;
+        if (::stat(options.effectPath.c_str(), &info) != 0) {
+            error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+        // Parsed whole before anything is given to the view: a damaged file
+        // changes nothing and says which value it lacks, in which emitter.
+        std::vector<KvEffectEmitterValues> values;
+        if (!ReadParticuleEffectFile(options.effectPath, loaded, &error, &values))
+            return false;
+        // As the engine's own reader: only sprites (type 3) take the file's texture.
+        for (const KvEffectEmitterValues &emitter : values)
+            textures.push_back({emitter.Values.Type == 3 ? emitter.Values.Texture : std::string(),
+                                emitter.Values.Type == 3});
     }
-    if (options.effectPath.empty()) {
-        ApplyEditorStartValues(view.m_System);
-        textureName = CGlView::StartTextureName;  // what the editor's preview starts with
-        wantsTexture = true;
-        return true;
+    // A file draws whole; the editor's effect as its preview shows it, its
+    // hidden emitters ticking unseen.
+    if (!effect) {
+        for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
+            loaded.GetEmitter(i).Visible = true;
     }
-    struct stat info;
-    if (::stat(options.effectPath.c_str(), &info) != 0) {
-        error = "cannot open the effect file " + Korvane::SafeText(options.effectPath) + ": " +
-                std::strerror(errno);
-        return false;
+    if (options.emitter) {
+        std::size_t index = loaded.FindEmitter(*options.emitter);
+        for (std::size_t i = 0; i < loaded.GetEmitterCount() && index == loaded.GetEmitterCount(); ++i) {
+            if (loaded.GetEmitter(i).Name.empty() && loaded.GetEmitterLabel(i) == *options.emitter)
+                index = i;
+        }
+        if (index == loaded.GetEmitterCount()) {
+            error = "the effect has no emitter \"" + SafeText(*options.emitter) + "\"; its emitters:";
+            for (std::size_t i = 0; i < loaded.GetEmitterCount(); ++i)
+                error += (i == 0 ? " \"" : ", \"") + SafeText(loaded.GetEmitterLabel(i)) + "\"";
+            return false;
+        }
+        loaded.KeepOnly(index);
+        const EmitterTexture kept = textures[index];
+        textures.assign(1, kept);
     }
-    // Parsed whole before anything is given to the system: a damaged file
-    // changes nothing and says which value it lacks.
-    KvParticuleFileValues values;
-    if (!ReadParticuleSystemFile(options.effectPath, view.m_System, &error, &values))
-        return false;
-    // As the engine's own reader: only sprites (type 3) take the file's texture.
-    textureName.clear();
-    if (values.Type == 3) {
-        textureName = values.Texture;
-        wantsTexture = true;
-    }
+    view.SetEmitters(loaded.GetEmitters());
     return true;
 }
 
@@ -81,7 +109,7 @@ bool LoadEffect(const RenderOptions &options, const KvCSystemeParticule *effect,
 void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
                        const std::string &name, std::ostream &err)
 {
-    view.m_System.SetTextureName(name);
+    view.System().SetTextureName(name);
     const std::string path = FindTextureFile(name, folders);
     bool loaded = false;
     if (!path.empty()) {
@@ -94,7 +122,7 @@ void LoadEffectTexture(CGlView &view, const std::vector<std::string> &folders,
     if (loaded)
         return;
     // Not the texture the editor may have found in its own place: none at all.
-    view.m_System.TextureId = 0;
+    view.System().TextureId = 0;
     err << Program << "warning: ";
     if (name.empty()) {
         err << "the effect names no texture";
@@ -227,19 +255,25 @@ int Check(const RenderOptions &options, const RgbImage &picture, const RgbImage 
     return RenderExitFailure;
 }
 
-// The frame that shows an effect's last particle: for a one-shot, played
-// unseen on a copy with the very numbers the run will draw; for an effect
-// that never ends, the end of its first cycle and the longest life after it.
-std::int64_t LastLivingFrame(KvCSystemeParticule effect, std::int64_t most)
+// The frame that shows an effect's last particle: for a one-shot (every
+// emitter one), played unseen on a copy with the very numbers the run will
+// draw; for an effect that never ends, the end of its emitters' first
+// cycles and the longest life after them.
+std::int64_t LastLivingFrame(KvCEffect effect, std::int64_t most)
 {
-    const KvEffectTiming &timing = effect.GetTiming();
-    if (!timing.IsOneShot()) {
+    bool oneShot = true;
+    std::int64_t end = 1;
+    for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i) {
+        const KvCSystemeParticule &system = effect.GetSystem(i);
+        const KvEffectTiming &timing = system.GetTiming();
+        oneShot = oneShot && timing.IsOneShot();
         const std::int64_t longest =
-            std::max(1, ParticuleLongestLife(effect.GetMinLifeSpan(), effect.GetMaxLifeSpan()));
-        const std::int64_t end = std::int64_t{std::max(0, timing.StartDelay)} +
-                                 std::int64_t{std::max(0, timing.Duration)} + longest - timing.PrewarmTicks();
-        return std::clamp<std::int64_t>(end, 1, most);
+            std::max(1, ParticuleLongestLife(system.GetMinLifeSpan(), system.GetMaxLifeSpan()));
+        end = std::max(end, std::int64_t{std::max(0, timing.StartDelay)} +
+                                std::int64_t{std::max(0, timing.Duration)} + longest - timing.PrewarmTicks());
     }
+    if (!oneShot)
+        return std::clamp<std::int64_t>(end, 1, most);
     // Made first, so that a generator nothing has seeded yet is seeded now
     // and the state put back below is the one the run starts from.
     KvCRandom random;
@@ -259,7 +293,7 @@ std::int64_t LastLivingFrame(KvCSystemeParticule effect, std::int64_t most)
 
 // --every auto: the ticks between frames that spread the sheet from its
 // first frame to the one that shows the last particle (at or just past it).
-std::int64_t AutoEvery(const RenderOptions &options, const KvCSystemeParticule &effect)
+std::int64_t AutoEvery(const RenderOptions &options, const KvCEffect &effect)
 {
     const std::int64_t cells = options.FrameCount();
     if (cells < 2)
@@ -271,7 +305,7 @@ std::int64_t AutoEvery(const RenderOptions &options, const KvCSystemeParticule &
 }
 
 int Run(RenderOptions options, std::ostream &out, std::ostream &err,
-        const RenderProgress &progress, const KvCSystemeParticule *effect)
+        const RenderProgress &progress, const KvCEffect *effect)
 {
     // The golden picture first: a check that cannot be made is bad use, told
     // before any work is done.
@@ -289,10 +323,9 @@ int Run(RenderOptions options, std::ostream &out, std::ostream &err,
         SetImageMemoryLimit(std::min(*options.maxMemory, KvImageDefaultMemoryLimit));
     }
     CGlView view;
-    std::string textureName;
-    bool wantsTexture = false;
+    std::vector<EmitterTexture> textures;
     std::string error;
-    if (!LoadEffect(options, effect, view, textureName, wantsTexture, error)) {
+    if (!LoadEffect(options, effect, view, textures, error)) {
         err << Program << error << '\n';
         return RenderExitFailure;
     }
@@ -332,23 +365,35 @@ int Run(RenderOptions options, std::ostream &out, std::ostream &err,
         CGlView &view;
         ~SceneRelease() { view.ReleaseScene(); }
     } release{view};
-    if (wantsTexture && !options.textureFile.empty()) {
-        std::ostringstream dropped;
-        KvScopedMessageStream quiet(dropped);
-        view.m_System.SetTextureName(textureName);
-        if (!view.LoadTexture(options.textureFile)) {
-            view.m_System.TextureId = 0;
-            err << Program << "warning: cannot read the texture " << SafeText(options.textureFile)
-                << "; the sprites are drawn untextured\n";
+    // Each emitter's texture is its own: every emitter in turn is the view's
+    // selected one while its texture is loaded.
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        const EmitterTexture &texture = textures[i];
+        view.SelectEmitter(i);
+        if (!texture.wanted)
+            continue;
+        const std::string &file = i < options.emitterTextureFiles.size() && !options.emitterTextureFiles[i].empty()
+                                      ? options.emitterTextureFiles[i]
+                                      : options.textureFile;
+        if (!file.empty()) {
+            std::ostringstream dropped;
+            KvScopedMessageStream quiet(dropped);
+            view.System().SetTextureName(texture.name);
+            if (!view.LoadTexture(file)) {
+                view.System().TextureId = 0;
+                err << Program << "warning: cannot read the texture " << SafeText(file)
+                    << "; the sprites are drawn untextured\n";
+            }
+        } else {
+            // As the editor looks: beside the effect, then in the data folder.
+            std::vector<std::string> folders;
+            if (!options.effectPath.empty())
+                folders.push_back(EffectTextureFolder(options.effectPath));
+            folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
+            LoadEffectTexture(view, folders, texture.name, err);
         }
-    } else if (wantsTexture) {
-        // As the editor looks: beside the effect, then in the data folder.
-        std::vector<std::string> folders;
-        if (!options.effectPath.empty())
-            folders.push_back(EffectTextureFolder(options.effectPath));
-        folders.push_back(dataDir.empty() ? std::string() : dataDir + "/Textures");
-        LoadEffectTexture(view, folders, textureName, err);
     }
+    view.SelectEmitter(0);
     view.ResizeScene(options.width, options.height);
     view.SetDistance(options.distance);
     view.SetRotX(options.rotX);
@@ -367,14 +412,14 @@ int Run(RenderOptions options, std::ostream &out, std::ostream &err,
     if (options.seed)
         KvCRandom::Seed(*options.seed);
     if (options.everyAuto)
-        options.every = AutoEvery(options, view.m_System);
+        options.every = AutoEvery(options, view.m_Effect);
 
     const std::int64_t total = options.TotalTicks();
     if (options.bench) {
         double particles = 0.0;
         const auto start = std::chrono::steady_clock::now();
         for (std::int64_t t = 0; t < total; ++t) {
-            particles += static_cast<double>(view.m_System.GetParticleCount());
+            particles += static_cast<double>(view.m_Effect.GetParticleCount());
             view.DrawScene();
             // What a buffer swap would wait for: the frame really drawn.
             glFinish();
@@ -452,13 +497,13 @@ int Run(RenderOptions options, std::ostream &out, std::ostream &err,
             // particles where they are without ageing, emitting or drawing a
             // random number; the effect itself then draws the frame over black
             // and goes on as it would have.
-            KvCSystemeParticule still = view.m_System;
+            KvCEffect still = view.m_Effect;
             still.Pause();
-            std::swap(view.m_System, still);
+            std::swap(view.m_Effect, still);
             clearTo(1.0f, 1.0f, 1.0f);
             view.DrawScene();
             ReadFrame(options.width, options.height, overWhite);
-            std::swap(view.m_System, still);
+            std::swap(view.m_Effect, still);
             clearTo(0.0f, 0.0f, 0.0f);
             view.DrawScene();
             ReadFrame(options.width, options.height, scratch);
@@ -494,6 +539,16 @@ int Run(RenderOptions options, std::ostream &out, std::ostream &err,
 
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
               const RenderProgress &progress, const KvCSystemeParticule *effect)
+{
+    if (!effect)
+        return RunRender(options, out, err, progress, static_cast<const KvCEffect *>(nullptr));
+    KvCEffect whole;
+    whole.GetSystem(0) = *effect;
+    return RunRender(options, out, err, progress, &whole);
+}
+
+int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
+              const RenderProgress &progress, const KvCEffect *effect)
 {
     try {
         return Run(options, out, err, progress, effect);

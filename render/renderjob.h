@@ -9,6 +9,7 @@
 
 #include "renderoptions.h"
 
+class KvCEffect;
 class KvCSystemeParticule;
 
 namespace Korvane {
@@ -30,5 +31,10 @@ inline constexpr int RenderExitCancelled = 3;
 // particle it holds is drawn.
 int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
               const RenderProgress &progress = {}, const KvCSystemeParticule *effect = nullptr);
+// The same for a whole effect (every emitter, each with its texture name;
+// a hidden one ticks without being drawn, as in the editor's preview; with
+// options.emitter, the one of that name alone).
+int RunRender(const RenderOptions &options, std::ostream &out, std::ostream &err,
+              const RenderProgress &progress, const KvCEffect *effect);
 
 }  // namespace Korvane

@@ -222,7 +222,7 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
         static const char *const withValue[] = {"--ticks", "--size",     "--out",   "--sheet",
                                                 "--every", "--seed",     "--distance",
                                                 "--rot-x", "--rot-y",    "--data",
-                                                "--max-memory", "--background"};
+                                                "--max-memory", "--background", "--emitter"};
         bool known = false;
         for (const char *candidate : withValue)
             known = known || name == candidate;
@@ -284,6 +284,10 @@ RenderParseResult ParseRenderOptions(const std::vector<std::string> &args)
             if (value.empty())
                 return fail("--data wants a folder");
             o.dataDir = value;
+        } else if (name == "--emitter") {
+            if (value.empty())
+                return fail("--emitter wants the name of one of the effect's emitters");
+            o.emitter = value;
         } else if (name == "--max-memory") {
             std::uint64_t bytes = 0;
             if (!ParseSize(value, bytes))
@@ -412,6 +416,9 @@ its "Reset" button sets): ten sprites a tick in random colours shoot
 straight up from the origin, each living at most 10 ticks and shrinking
 to a tenth of its size, drawn additively with the "twirl" texture.
 A file larger than 16 MiB, or with a NUL byte in a value, is refused.
+An effect of several emitters (<Emitter> blocks in the file) is drawn
+whole, every emitter in file order, each with its own texture and
+blending.
 
 The effect is frame-based, as in the editor: every frame drawn advances
 it by one tick. The picture written is the last frame of the run.
@@ -447,6 +454,12 @@ Options:
         effect that never ends (one whose cycle loops or is endless) the
         sheet spans one cycle, its start delay and its longest particle
         life.
+
+    --emitter NAME
+        Draw only the emitter of that name (its <Name>), or, for one without
+        a name, of its label "Emitter N" (N counted from 1 in file order). An
+        effect without such an emitter is refused with a list of the names
+        it has.
 
     --seed S
         Seed of the particle engine's random numbers (0 to 4294967295). The

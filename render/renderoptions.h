@@ -33,6 +33,7 @@ inline constexpr std::uint64_t RenderAutoSheetMostWork = 200000000;
 
 struct RenderOptions {
     std::string effectPath;      // empty: the editor's start values
+    std::optional<std::string> emitter;  // --emitter NAME: that emitter alone; none: every emitter
     std::int64_t ticks = 60;     // frames drawn before the (first) picture
     int width = 256;
     int height = 256;
@@ -63,6 +64,10 @@ struct RenderOptions {
     // A texture file taken as it is, not looked for by name (the editor's
     // export: the picture its preview shows). No option sets it.
     std::string textureFile;
+    // The same for each emitter of an effect, in emitter order; an empty
+    // or missing entry leaves that emitter to textureFile, else to its name.
+    // No option sets it.
+    std::vector<std::string> emitterTextureFiles;
 
     // Animated GIF (--out NAME.gif).
     int gifFrames = 60;          // --frames

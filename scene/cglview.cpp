@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 #include <iostream>
 #include <sstream>
@@ -24,7 +26,7 @@
 #include "tools/kvsafetext.h"
 
 CGlView::CGlView()
-    : m_System(), m_nTexture(0), m_bShowGrid(false), m_fDistance(StartDistance), m_fRotX(StartRotX),
+    : m_Effect(), m_nTexture(0), m_bShowGrid(false), m_fDistance(StartDistance), m_fRotX(StartRotX),
       m_fRotY(StartRotY)
 {
 }
@@ -78,8 +80,8 @@ int CGlView::InitScene()
     if (!m_strTextureFolder.empty())
         LoadTexture(StartTextureFile(m_strTextureFolder));
     else
-        m_System.TextureId = static_cast<int>(m_nTexture);
-    m_System.SetTextureName(StartTextureName);
+        System().TextureId = static_cast<int>(m_nTexture);
+    System().SetTextureName(StartTextureName);
     return 1;
 }
 
@@ -91,8 +93,9 @@ void CGlView::ReleaseScene()
         glDeleteLists(static_cast<GLuint>(GridDisplayList), 1);
         m_bGridBuilt = false;
     }
-    // Nothing may draw with the freed name, were the system drawn again.
-    m_System.TextureId = 0;
+    // Nothing may draw with a freed name, were the systems drawn again.
+    for (std::size_t i = 0; i < m_Effect.GetEmitterCount(); ++i)
+        m_Effect.GetSystem(i).TextureId = 0;
 }
 
 void CGlView::ResizeScene(int width, int height)
@@ -152,36 +155,162 @@ int CGlView::DrawScene()
 
 void CGlView::DrawParticles()
 {
+    KeepTexturesInStep();
+    for (std::size_t i = 0; i < m_Effect.GetEmitterCount(); ++i) {
+        KvEffectEmitter &emitter = m_Effect.GetEmitter(i);
+        // Hidden: in step with the others, ready to be shown.
+        if (!emitter.Visible) {
+            for (int n = 0; n < m_nTicksPerFrame; ++n)
+                emitter.System.Simulate();
+            continue;
+        }
+        if (i == m_nSelected)
+            DrawSystem(emitter.System, {m_nTexture, m_nTextureStraight, m_nTexturePremultiplied, {}});
+        else
+            DrawSystem(emitter.System, m_OtherTextures[i]);
+    }
+}
+
+void CGlView::DrawSystem(KvCSystemeParticule &system, const CEmitterTexture &texture)
+{
     // A picture without alpha drawn by its transparency would cover what is
     // behind with its black: those modes draw the copy whose alpha is its
     // brightness. Additive light keeps the picture as it is.
-    const int kept = m_System.TextureId;
-    const int blend = m_System.GetBlend();
-    if (kept != 0 && kept == static_cast<int>(m_nTexture)) {
-        if (blend == KvCSystemeParticule::BlendAlpha && m_nTextureStraight != 0)
-            m_System.TextureId = static_cast<int>(m_nTextureStraight);
-        else if (blend == KvCSystemeParticule::BlendPremultiplied && m_nTexturePremultiplied != 0)
-            m_System.TextureId = static_cast<int>(m_nTexturePremultiplied);
+    const int kept = system.TextureId;
+    const int blend = system.GetBlend();
+    if (kept != 0 && kept == static_cast<int>(texture.texture)) {
+        if (blend == KvCSystemeParticule::BlendAlpha && texture.straight != 0)
+            system.TextureId = static_cast<int>(texture.straight);
+        else if (blend == KvCSystemeParticule::BlendPremultiplied && texture.premultiplied != 0)
+            system.TextureId = static_cast<int>(texture.premultiplied);
     }
     if (m_nTicksPerFrame == 1) {
-        m_System.Draw();
+        system.Draw();
     } else {
-        m_System.Render();
+        system.Render();
         for (int i = 0; i < m_nTicksPerFrame; ++i)
-            m_System.Simulate();
+            system.Simulate();
     }
-    m_System.TextureId = kept;
+    system.TextureId = kept;
 }
 
-void CGlView::ReleaseTextures()
+void CGlView::Release(CEmitterTexture &texture)
 {
-    for (unsigned int *pName : {&m_nTexture, &m_nTextureStraight, &m_nTexturePremultiplied}) {
+    for (unsigned int *pName : {&texture.texture, &texture.straight, &texture.premultiplied}) {
         if (*pName != 0) {
             KvTextureOutlines::Forget(*pName);
             glDeleteTextures(1, pName);
             *pName = 0;
         }
     }
+    texture.path.clear();
+}
+
+void CGlView::ReleaseSelectedTextures()
+{
+    CEmitterTexture selected{m_nTexture, m_nTextureStraight, m_nTexturePremultiplied, {}};
+    Release(selected);
+    m_nTexture = m_nTextureStraight = m_nTexturePremultiplied = 0;
+    m_strTexturePath.clear();
+}
+
+void CGlView::ReleaseTextures()
+{
+    ReleaseSelectedTextures();
+    for (CEmitterTexture &texture : m_OtherTextures)
+        Release(texture);
+}
+
+void CGlView::KeepTexturesInStep()
+{
+    // Emitters added to m_Effect behind the view's back have no texture of its own.
+    m_OtherTextures.resize(m_Effect.GetEmitterCount());
+    m_nSelected = std::min(m_nSelected, m_Effect.GetEmitterCount() - 1);
+}
+
+std::string CGlView::TexturePathOf(std::size_t index) const
+{
+    if (index == m_nSelected)
+        return m_strTexturePath;
+    return index < m_OtherTextures.size() ? m_OtherTextures[index].path : std::string();
+}
+
+void CGlView::TakeTextures(std::size_t index)
+{
+    const CEmitterTexture chosen = std::exchange(m_OtherTextures[index], CEmitterTexture{});
+    m_nTexture = chosen.texture;
+    m_nTextureStraight = chosen.straight;
+    m_nTexturePremultiplied = chosen.premultiplied;
+    m_strTexturePath = chosen.path;
+    m_nSelected = index;
+}
+
+void CGlView::SelectEmitter(std::size_t index)
+{
+    KeepTexturesInStep();
+    if (index >= m_Effect.GetEmitterCount() || index == m_nSelected)
+        return;
+    m_OtherTextures[m_nSelected] = {m_nTexture, m_nTextureStraight, m_nTexturePremultiplied, m_strTexturePath};
+    TakeTextures(index);
+}
+
+std::size_t CGlView::InsertEmitter(std::size_t index, KvEffectEmitter emitter)
+{
+    KeepTexturesInStep();
+    // A copy must not draw with a texture it does not own.
+    emitter.System.TextureId = 0;
+    index = m_Effect.InsertEmitter(index, std::move(emitter));
+    m_OtherTextures.insert(m_OtherTextures.begin() + static_cast<std::ptrdiff_t>(index), CEmitterTexture{});
+    if (index <= m_nSelected)
+        ++m_nSelected;
+    return index;
+}
+
+bool CGlView::RemoveEmitter(std::size_t index)
+{
+    KeepTexturesInStep();
+    if (m_Effect.GetEmitterCount() <= 1 || index >= m_Effect.GetEmitterCount())
+        return false;
+    if (index == m_nSelected) {
+        ReleaseSelectedTextures();
+        // The emitter that takes its place, or the one before it.
+        TakeTextures(index + 1 < m_Effect.GetEmitterCount() ? index + 1 : index - 1);
+    } else {
+        Release(m_OtherTextures[index]);
+    }
+    m_OtherTextures.erase(m_OtherTextures.begin() + static_cast<std::ptrdiff_t>(index));
+    m_Effect.RemoveEmitter(index);
+    if (index < m_nSelected)
+        --m_nSelected;
+    return true;
+}
+
+void CGlView::MoveEmitter(std::size_t from, std::size_t to)
+{
+    KeepTexturesInStep();
+    const std::size_t count = m_Effect.GetEmitterCount();
+    if (from >= count || to >= count || from == to)
+        return;
+    CEmitterTexture moved = std::move(m_OtherTextures[from]);
+    m_OtherTextures.erase(m_OtherTextures.begin() + static_cast<std::ptrdiff_t>(from));
+    m_OtherTextures.insert(m_OtherTextures.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    m_Effect.MoveEmitter(from, to);
+    if (m_nSelected == from)
+        m_nSelected = to;
+    else if (from < m_nSelected && to >= m_nSelected)
+        --m_nSelected;
+    else if (from > m_nSelected && to <= m_nSelected)
+        ++m_nSelected;
+}
+
+void CGlView::SetEmitters(std::vector<KvEffectEmitter> emitters, std::size_t selected)
+{
+    ReleaseTextures();
+    m_Effect.SetEmitters(std::move(emitters));
+    for (std::size_t i = 0; i < m_Effect.GetEmitterCount(); ++i)
+        m_Effect.GetSystem(i).TextureId = 0;
+    m_OtherTextures.assign(m_Effect.GetEmitterCount(), CEmitterTexture{});
+    m_nSelected = std::min(selected, m_Effect.GetEmitterCount() - 1);
 }
 
 std::vector<unsigned char> CGlView::BrightnessAsAlpha(const unsigned char *rgb, int width, int height,
@@ -273,7 +402,7 @@ bool CGlView::LoadTexture(const std::string &path)
 {
     if (!IsPlainFile(path)) {
         m_strError = "there is no picture file " + Korvane::SafeText(path);
-        m_System.TextureId = static_cast<int>(m_nTexture);
+        System().TextureId = static_cast<int>(m_nTexture);
         return false;
     }
     bool loaded = false;
@@ -295,7 +424,8 @@ bool CGlView::LoadTexture(const std::string &path)
     Korvane::KvMessageStream() << said.str() << std::flush;
     if (loaded) {
         m_strError.clear();
-        ReleaseTextures();
+        ReleaseSelectedTextures();
+        m_strTexturePath = path;
         const auto uploadAs = [&upload](unsigned int &name, GLint internalFormat, GLenum format,
                                         const unsigned char *pixels) {
             glGenTextures(1, &name);
@@ -338,7 +468,7 @@ bool CGlView::LoadTexture(const std::string &path)
         if (!reason.empty())
             m_strError += " (" + reason + ")";
     }
-    m_System.TextureId = static_cast<int>(m_nTexture);
+    System().TextureId = static_cast<int>(m_nTexture);
     return loaded;
 }
 
@@ -445,21 +575,31 @@ private:
 bool CGlView::FrameParticles()
 {
     Bounds bounds;
-    const KvCSystemeParticule &system = m_System;
+    const KvCSystemeParticule *pSystem = nullptr;
     const auto add = [&](const KvCVec3D &p, float r) {
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r))
-            bounds.Add(SystemToScene(system, p), r);
+            bounds.Add(SystemToScene(*pSystem, p), r);
     };
-    // Each particle where the engine draws it this tick, with its reach, by
-    // the engine's own rule: the outline of the emitter shows them born
-    // there too.
-    for (const KvCParticule &p : system.GetParticles())
-        if (p.IsDrawable() && KvParticleKindOf(p.ParticleType) != KvParticleKind::None)
-            add(system.GetDrawnPlace(p.GetDrawnCentre()), p.GetDrawnReach());
+    // Each particle of every shown emitter where the engine draws it this
+    // tick, with its reach, by the engine's own rule: the outline of the
+    // emitter shows them born there too.
+    for (const KvEffectEmitter &emitter : m_Effect.GetEmitters()) {
+        if (!emitter.Visible)
+            continue;
+        pSystem = &emitter.System;
+        for (const KvCParticule &p : emitter.System.GetParticles())
+            if (p.IsDrawable() && KvParticleKindOf(p.ParticleType) != KvParticleKind::None)
+                add(emitter.System.GetDrawnPlace(p.GetDrawnCentre()), p.GetDrawnReach());
+    }
     const bool bParticles = !bounds.Empty();
     if (!bParticles) {
-        const KvEmitterBounds emitter = system.GetEmitterBounds();
-        add(emitter.Centre, emitter.Radius);
+        for (const KvEffectEmitter &emitter : m_Effect.GetEmitters()) {
+            if (!emitter.Visible && &emitter.System != &System())
+                continue;
+            pSystem = &emitter.System;
+            const KvEmitterBounds shape = emitter.System.GetEmitterBounds();
+            add(shape.Centre, shape.Radius);
+        }
     }
     if (bounds.Empty())
         return bParticles;
@@ -495,13 +635,13 @@ void CGlView::DrawEmitter()
     glPushMatrix();
     // The outline is where particles appear at birth, in the system's frame,
     // and drawn under its rotation, so it turns with them.
-    glRotatef(m_System.AngleX, 1.0f, 0.0f, 0.0f);
-    glRotatef(m_System.AngleY, 0.0f, 1.0f, 0.0f);
-    glRotatef(m_System.AngleZ, 0.0f, 0.0f, 1.0f);
+    glRotatef(System().AngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(System().AngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(System().AngleZ, 0.0f, 0.0f, 1.0f);
 
     // The engine's own outline of its shape: the circle of the round
     // shapes, then the straight pieces.
-    const KvEmitterOutline outline = m_System.GetEmitterOutline();
+    const KvEmitterOutline outline = System().GetEmitterOutline();
     if (!outline.Loop.empty()) {
         glBegin(GL_LINE_LOOP);
         for (const KvCVec3D &v : outline.Loop)
@@ -522,11 +662,17 @@ void CGlView::DrawOverlay()
 {
     char particles[96];
     char rate[64];
-    std::snprintf(particles, sizeof particles, "Particles: %zu / %d", m_System.GetParticleCount(),
-                  m_System.GetMaxParticule());
+    // All emitters together; their limits add up (saturating, as a
+    // negative limit sets none and shows as one).
+    long long limit = 0;
+    for (const KvEffectEmitter &emitter : m_Effect.GetEmitters())
+        limit += emitter.System.GetMaxParticule();
+    limit = std::clamp<long long>(limit, INT_MIN, INT_MAX);
+    std::snprintf(particles, sizeof particles, "Particles: %zu / %d", m_Effect.GetParticleCount(),
+                  static_cast<int>(limit));
     // Whole frames only: no decimal separator, whatever the locale.
     std::snprintf(rate, sizeof rate, "%ld fps%s", std::lround(m_fFramesPerSecond),
-                  m_System.IsPaused() ? "  (paused)" : "");
+                  System().IsPaused() ? "  (paused)" : "");
     // The panel adds its grey to what is behind; bright particles would show
     // through it and wash the text out, so it sits on an opaque black
     // backing. Wide enough for the text (Helvetica 12: at most 7 pixels a

@@ -1,5 +1,6 @@
-// CGlView: the editor's live preview scene. It owns the edited particle
-// system and renders it with a reference grid and a grey floor square on
+// CGlView: the editor's live preview scene. It owns the edited effect (its
+// emitters, one of them selected) and renders it with a reference grid and a
+// grey floor square on
 // whatever OpenGL context is current. It holds no toolkit types, so the
 // editor's OpenGL widget and the headless renderer drive the very same code;
 // creating the context and presenting the frame belong to the host.
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 
 // The drawable a host should ask for before the view draws into it.
@@ -68,7 +70,7 @@ public:
     void ReleaseScene();
     // Viewport and perspective projection for a width x height drawable.
     void ResizeScene(int width, int height);
-    // Renders one frame and advances the particle system by one tick. The
+    // Renders one frame and advances every emitter by one tick. The
     // host presents the frame (swaps buffers). Always answers 1.
     int DrawScene();
     // The start of every frame: clears it to the background colour and sets
@@ -80,8 +82,12 @@ public:
     // that names no file fails before the loader is asked (which would report
     // it as an engine message). The loader's messages still go to the
     // engine's message stream; the last one is the reason in LastError. In
-    // every case the system's TextureId becomes m_nTexture.
+    // every case the system's TextureId becomes m_nTexture. The texture is
+    // the selected emitter's; the other emitters keep theirs.
     bool LoadTexture(const std::string &path);
+    // The picture file the emitter's texture was last read from by
+    // LoadTexture; empty when it has none.
+    std::string TexturePathOf(std::size_t index) const;
 
     // The camera. Angles are degrees, kept within a turn either way (as
     // fmod keeps them: -30 stays -30, 370 becomes 10); the distance is the
@@ -120,7 +126,7 @@ public:
     void SetBackground(float red, float green, float blue);
     const float *Background() const { return m_fBackground; }
 
-    // Outlines the emitter's shape in yellow under the current camera: a cross
+    // Outlines the selected emitter's shape in yellow under the current camera: a cross
     // for the point, the box between the two points, the circle of the round
     // shapes (the disc with its two diameters), always in front of the scene.
     // DrawScene calls it after the particles when m_bShowEmitter is set.
@@ -130,13 +136,36 @@ public:
     // set. Without a display (no bitmap fonts) only the panel is drawn.
     void DrawOverlay();
 
-    // Draws and ticks the particle system. With the view's own texture and a
+    // Draws and ticks every emitter in order; a hidden one ticks without
+    // drawing. With the view's own texture and a
     // picture without alpha, alpha and premultiplied blending draw a copy
     // whose alpha is the picture's brightness (black is clear, not a black
     // square); additive blending draws the picture as it is.
     void DrawParticles();
-    // Frees the view's textures (its context current); the names become 0.
+    // Frees the view's textures, every emitter's (its context current); the names become 0.
     void ReleaseTextures();
+
+    // The emitters. The rows, the texture and the blend edit the selected
+    // emitter's system, System(); the preview draws every shown emitter and
+    // outlines the selected one. Each emitter's texture goes with it through
+    // these operations, which keep m_nTexture (and its copies) the selected
+    // emitter's: change the list of m_Effect's emitters through them only.
+    KvCSystemeParticule &System() { return m_Effect.GetSystem(m_nSelected); }
+    const KvCSystemeParticule &System() const { return m_Effect.GetSystem(m_nSelected); }
+    std::size_t SelectedEmitter() const { return m_nSelected; }
+    void SelectEmitter(std::size_t index);
+    // Inserts an emitter before `index` without a texture (its TextureId 0)
+    // and answers where it went; the selection stays on its emitter.
+    std::size_t InsertEmitter(std::size_t index, KvEffectEmitter emitter);
+    // Removes an emitter and frees its texture; the last one stays (false).
+    // A removed selected emitter passes the selection to the one that
+    // takes its place, or to the one before it.
+    bool RemoveEmitter(std::size_t index);
+    // Moves an emitter to stand at `to`; the selection stays on its emitter.
+    void MoveEmitter(std::size_t from, std::size_t to);
+    // Replaces every emitter (a file read, an undo), freeing every texture:
+    // each system's TextureId becomes 0 until its texture is loaded.
+    void SetEmitters(std::vector<KvEffectEmitter> emitters, std::size_t selected = 0);
     // The RGBA copy of tightly packed RGB pixels that takes the brightest
     // channel as alpha; premultiplied keeps the colour, otherwise it is
     // divided by alpha (so alpha blending gives back the picture) and a clear
@@ -147,7 +176,8 @@ public:
     // Why InitScene or LoadTexture failed last, empty otherwise.
     const std::string &LastError() const { return m_strError; }
 
-    KvCSystemeParticule m_System;
+    // The edited effect; see System() and the emitter operations above.
+    KvCEffect m_Effect;
     // Where InitScene looks for the start texture; empty: nowhere.
     std::string m_strTextureFolder = DefaultTextureFolder;
     unsigned int m_nTexture;
@@ -168,6 +198,28 @@ protected:
     std::string m_strError;
 
 private:
+    // A texture and the copies made of it for alpha and premultiplied blending.
+    struct CEmitterTexture {
+        unsigned int texture = 0;
+        unsigned int straight = 0;
+        unsigned int premultiplied = 0;
+        std::string path;
+    };
+    // Frees the selected emitter's texture (m_nTexture and its copies).
+    void ReleaseSelectedTextures();
+    static void Release(CEmitterTexture &texture);
+    // Draws one emitter's particles with its texture's copy for its blending.
+    static void DrawSystem(KvCSystemeParticule &system, const CEmitterTexture &texture);
+    // Makes the emitter at index the selected one, its slot's texture the view's.
+    void TakeTextures(std::size_t index);
+    // Brings m_OtherTextures to one slot per emitter.
+    void KeepTexturesInStep();
+
+    std::size_t m_nSelected = 0;
+    std::string m_strTexturePath;  // the selected emitter's picture file
+    // The textures of the emitters that are not selected, one slot per
+    // emitter; the selected emitter's slot is empty (its texture is m_nTexture).
+    std::vector<CEmitterTexture> m_OtherTextures = std::vector<CEmitterTexture>(1);
     float m_fDistance;
     float m_fRotX;
     float m_fRotY;

@@ -6,24 +6,51 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "object/kvparticulefile.h"
 
+class KvCEffect;
 class KvCSystemeParticule;
+
+// One emitter of an effect as an undo step holds it: its name, its values,
+// the picture its texture shows and whether it is shown.
+struct EditEmitter {
+    std::string Name;
+    KvParticuleFileValues Effect;
+    std::string TexturePath;
+    bool Visible = true;
+
+    bool operator==(const EditEmitter &other) const = default;
+};
 
 // What one undo step brings back: every value of the effect (those without a
 // row too: the weights, the particle kind), its texture's name, and the
-// picture file the preview shows for that texture.
+// picture file the preview shows for that texture. Effect and TexturePath
+// are the selected emitter's; an effect of several emitters (or one named or
+// hidden) has all of them in Emitters, the selected one at Selected.
 struct EditState {
     KvParticuleFileValues Effect;
     std::string TexturePath;
+    std::vector<EditEmitter> Emitters;
+    std::size_t Selected = 0;
 
     static EditState Capture(const KvCSystemeParticule &system, std::string texturePath);
+    // The whole effect, with each emitter's picture file (texturePaths in
+    // emitter order; missing ones empty).
+    static EditState Capture(const KvCEffect &effect, std::size_t selected,
+                             const std::vector<std::string> &texturePaths);
     // Gives the system this state's values, as the file reader stores them,
     // and its texture's name. Loading the picture is the host's business.
     void Restore(KvCSystemeParticule &system) const;
+    // Every emitter of the state, the one-emitter form included.
+    std::vector<EditEmitter> AllEmitters() const;
 
     bool operator==(const EditState &other) const = default;
+    // Whether a file saved from either would be the same: the emitters'
+    // names, values and pictures, in order; which one is selected or shown
+    // is no part of a file.
+    bool SameFile(const EditState &other) const;
 };
 
 class CEditHistory {

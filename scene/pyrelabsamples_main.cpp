@@ -1,4 +1,5 @@
-// pyrelab-samples DATA: writes the sample effects as .part files into
+// pyrelab-samples DATA: writes the sample effects (those of several emitters
+// too) as .part files into
 // DATA/ParticuleSystem through the engine's writer, and the glow texture into
 // DATA/Textures/glow.bmp. (The samples' sprite textures come from
 // scripts/make-sprites.py.)
@@ -7,8 +8,12 @@
 #include <exception>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
+#include "pyrelabeffectsamples.h"
 #include "pyrelabsamples.h"
 
 int main(int argc, char *argv[])
@@ -30,22 +35,32 @@ int main(int argc, char *argv[])
     } else {
         std::printf("%s\n", texture.c_str());
     }
-    for (const CPyrelabSample &sample : PyrelabSamples()) {
+    // A one-emitter effect is written exactly as its system alone.
+    std::vector<std::pair<std::string, KvCEffect>> effects;
+    const auto make = [&](const char *pszFile, auto &&apply) {
+        KvCEffect effect;
         try {
-            KvCSystemeParticule system;
-            ApplyPyrelabSample(sample, system);
-            const std::string path = folder + "/" + sample.pszFile;
-            std::string error;
-            if (!WriteParticuleSystem(system, path, &error)) {
-                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-                status = 1;
-                continue;
-            }
-            std::printf("%s\n", path.c_str());
+            apply(effect);
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "%s: %s\n", sample.pszFile, e.what());
+            std::fprintf(stderr, "%s: %s\n", pszFile, e.what());
             status = 1;
+            return;
         }
+        effects.emplace_back(pszFile, std::move(effect));
+    };
+    for (const CPyrelabSample &sample : PyrelabSamples())
+        make(sample.pszFile, [&](KvCEffect &effect) { ApplyPyrelabSample(sample, effect.GetSystem(0)); });
+    for (const CPyrelabEffectSample &sample : PyrelabEffectSamples())
+        make(sample.pszFile, [&](KvCEffect &effect) { ApplyPyrelabEffectSample(sample, effect); });
+    for (const auto &[file, effect] : effects) {
+        const std::string path = folder + "/" + file;
+        std::string error;
+        if (!WriteParticuleEffect(effect, path, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            status = 1;
+            continue;
+        }
+        std::printf("%s\n", path.c_str());
     }
     return status;
 }

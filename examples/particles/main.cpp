@@ -1,6 +1,8 @@
 // korvane-particles: a particle effect made with Pyrelab, running in a game's
-// own GLUT window. The engine reads the .part file, the game uploads the
-// effect's texture and calls the system's Draw once a frame: one tick each.
+// own GLUT window. The engine reads the .part file, every emitter of it (a
+// campfire is flames, smoke, sparks and embers), the game uploads each
+// emitter's texture and calls the effect's Draw once a frame: one tick of
+// every emitter.
 //
 //   korvane-particles EFFECT.part [--frames N]
 //
@@ -13,18 +15,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "kvexception.h"
 #include "kvversion.h"
-#include "object/kvcsystemeparticule.h"
+#include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
 #include "tools/kvcimageloader.h"
 
 namespace {
 
-KvCSystemeParticule g_system;
+KvCEffect g_effect;
 std::string g_effectPath;
 long g_framesWanted = 0;  // 0: until Escape
 long g_frames = 0;
@@ -113,11 +117,11 @@ void Display()
     glLoadIdentity();
     glTranslatef(0.0f, -1.0f, -10.0f);
     glRotatef(20.0f, 1.0f, 0.0f, 0.0f);
-    g_system.Draw();  // one tick: draw, age, emit
+    g_effect.Draw();  // one tick of every emitter: draw, age, emit
     ++g_frames;
     if (g_framesWanted > 0 && g_frames >= g_framesWanted) {
         std::printf("%ld frames, %zu particles live, %ld lit pixels\n", g_frames,
-                    g_system.GetParticles().size(), LitPixels());
+                    g_effect.GetParticleCount(), LitPixels());
         glutLeaveMainLoop();
         return;
     }
@@ -163,17 +167,24 @@ int main(int argc, char *argv[])
     // Read and check the whole file before anything changes; a damaged or
     // greedy file is refused with a reason.
     std::string error;
-    KvParticuleFileValues values;
-    if (!ReadParticuleSystemFile(g_effectPath, g_system, &error, &values)) {
+    std::vector<KvEffectEmitterValues> values;
+    if (!ReadParticuleEffectFile(g_effectPath, g_effect, &error, &values)) {
         std::fprintf(stderr, "korvane-particles: %s\n", error.c_str());
         return 1;
     }
-    if (values.Type == 3) {
-        const GLuint texture = LoadEffectTexture(values.Texture);
-        if (texture == 0)
+    // Each textured emitter gets its own picture; emitters sharing one share it.
+    std::map<std::string, GLuint> textures;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const KvParticuleFileValues &emitter = values[i].Values;
+        if (emitter.Type != 3)
+            continue;
+        auto found = textures.find(emitter.Texture);
+        if (found == textures.end())
+            found = textures.emplace(emitter.Texture, LoadEffectTexture(emitter.Texture)).first;
+        if (found->second == 0)
             std::fprintf(stderr, "korvane-particles: no picture for the texture \"%s\"\n",
-                         values.Texture.c_str());
-        g_system.TextureId = static_cast<int>(texture);
+                         emitter.Texture.c_str());
+        g_effect.GetSystem(i).TextureId = static_cast<int>(found->second);
     }
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -284,6 +284,8 @@ public:
     // KvCExpFileNotFound or KvCExpFileReadError for a file that cannot be
     // read; the system is unchanged then. Answers true otherwise. Tools that
     // open files from any folder use ReadParticuleSystemFile (kvparticulefile.h).
+    // A file of several emitters gives its first, the top level; KvCEffect
+    // (kvceffect.h) plays them all.
     bool Load(std::string FileName);
 
     // GL texture handed to new particles; -1 none. Written directly by whoever

@@ -91,11 +91,13 @@ KvParticuleFileValues ParseParticuleSystem(const std::string &text);
 bool ParseParticuleSystem(const std::string &text, KvParticuleFileValues &values,
                           std::string *missingKey, std::string *reason = nullptr);
 
-// What the engine's KvCSystemeParticule::Load reads: the file's values, read
-// and checked as the tools check them, throwing as Load throws for a file it
+// What the engine's KvCSystemeParticule::Load reads: the values of the file's
+// first emitter (its top level; KvCEffect reads the blocks of further
+// emitters, kvceffect.h), read and checked as the tools check them, throwing as Load throws for a file it
 // refuses. KvCExpFileNotFound: the file cannot be opened. KvCExpFileReadError:
 // it cannot be read, or is larger than KvPartFileMaxBytes. What
-// ParseParticuleSystem throws for a missing key or a NUL byte.
+// ParseParticuleSystem throws for a missing key or a NUL byte, and
+// KvCExpStringNotFound too for a malformed <Emitter> block.
 // KvCExpParameterBadNumberParam: the effect could need more memory than the
 // budget (GetParticuleMemoryLimit, which a game sets with
 // SetParticuleMemoryLimit; kvparticulebudget.h), so that a hostile file
@@ -114,8 +116,14 @@ void ApplyParticuleSystem(const KvParticuleFileValues &values, KvCSystemeParticu
 // unsaved-changes check hold effects this way.
 KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system);
 
-// For tools that open a .part from any folder: reads the file once, parses it
-// whole, then applies it. The system's name and texture are not touched; a
+// A .part file's text as the tools read it (line ends dropped), at most
+// KvPartFileMaxBytes; false, with a sentence for people in *error, when it
+// cannot be opened or read or is larger.
+bool ReadParticuleFileText(const std::string &path, std::string &text, std::string *error);
+
+// For tools that open a .part from any folder: reads the file once, parses its
+// first emitter (the top level; a malformed <Emitter> block refuses the file),
+// then applies it. The system's name and texture are not touched; a
 // Type 3 file's texture name is in *values (when given), for the caller to
 // load its own way (SetParticuleTexture does what Load does). On failure the
 // system is unchanged and *error says why for people: the file cannot be

@@ -27,6 +27,7 @@
 #include "tools/kvsafetext.h"
 #include "tools/kvsavefile.h"
 #include "math/kvtaggedtext.h"
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 
@@ -276,21 +277,24 @@ KvParticuleFileValues CaptureParticuleSystem(const KvCSystemeParticule &system)
 
 KvParticuleFileValues LoadParticuleSystemValues(const std::string &path)
 {
-    KvParticuleFileValues values = ParseParticuleSystem(ReadTaggedText(path, Korvane::KvPartFileMaxBytes));
+    // The first emitter is the top level, the file without its blocks: a
+    // value a block holds must not stand in for one the top level leaves out.
+    std::vector<std::string> emitters;
+    if (!SplitParticuleEffect(ReadTaggedText(path, Korvane::KvPartFileMaxBytes), emitters, nullptr))
+        throw KvCExpStringNotFound();
+    KvParticuleFileValues values = ParseParticuleSystem(emitters.front());
     if (!CheckParticuleSystemMemory(values, nullptr))
         throw KvCExpParameterBadNumberParam();
     return values;
 }
 
-bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
-                             std::string *error, KvParticuleFileValues *values)
+bool ReadParticuleFileText(const std::string &path, std::string &text, std::string *error)
 {
     auto fail = [error](const std::string &message) {
         if (error)
             *error = message;
         return false;
     };
-    std::string text;
     std::uint64_t size = 0;
     try {
         text = ReadTaggedText(path, Korvane::KvPartFileMaxBytes, &size);
@@ -303,9 +307,26 @@ bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &syste
                         Korvane::FormatByteSize(Korvane::KvPartFileMaxBytes, false));
         return fail("cannot read " + Korvane::SafeText(path));
     }
+    return true;
+}
+
+bool ReadParticuleSystemFile(const std::string &path, KvCSystemeParticule &system,
+                             std::string *error, KvParticuleFileValues *values)
+{
+    auto fail = [error](const std::string &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    std::string text;
+    if (!ReadParticuleFileText(path, text, error))
+        return false;
     KvParticuleFileValues parsed;
     std::string missing, reason;
-    if (!ParseParticuleSystem(text, parsed, &missing, &reason))
+    std::vector<std::string> emitters;
+    if (!SplitParticuleEffect(text, emitters, &reason))
+        return fail(Korvane::SafeText(path) + " is not a particle-system file: " + reason);
+    if (!ParseParticuleSystem(emitters.front(), parsed, &missing, &reason))
         return fail(Korvane::SafeText(path) + " is not a particle-system file: " + reason);
     if (std::string why; !CheckParticuleSystemMemory(parsed, &why))
         return fail(Korvane::SafeText(path) + why);

@@ -1,11 +1,12 @@
 // Fuzz target that plays a .part end to end, as the tools do: the file is
 // read, parsed and checked against the memory limit by
-// ReadParticuleSystemFile, applied, and then simulated for a while. The
+// ReadParticuleEffectFile (every emitter, <Emitter> blocks included),
+// applied, and then simulated for a while. The
 // limit is set low, and whatever the guard lets through must keep within
 // what the guard worked out, at every tick:
-//   - no particle lives longer than the longest life it counted,
-//   - no more particles are alive than the most it counted,
-//   - the heap holds no more than the bytes it counted.
+//   - no particle lives longer than the longest life it counted for its emitter,
+//   - no emitter has more particles alive than the most it counted for it,
+//   - the heap holds no more than the bytes it counted for all emitters.
 // Any escape aborts, so the fuzzer itself searches for effects that get past
 // the guard. Input: the bytes of a .part file.
 #include <fcntl.h>
@@ -15,12 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #define KV_HEAP_BYTES() __sanitizer_get_current_allocated_bytes()
 #endif
 
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
@@ -42,10 +45,14 @@ constexpr std::int64_t Slack = 16 << 10;
 
 std::string g_path;
 
-// Reaches every particle, the dead that wait included, without dropping them.
+// Reaches every particle of a system, the dead that wait included, without
+// dropping them.
 class PlayedSystem : public KvCSystemeParticule {
 public:
-    using KvCSystemeParticule::Particles;
+    static const KvParticleStore &ParticlesOf(const KvCSystemeParticule &system)
+    {
+        return system.*(&PlayedSystem::Particles);
+    }
 };
 
 void Escape(const char *what, long long seen, long long counted, int tick)
@@ -80,45 +87,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
             std::abort();
         std::fclose(file);
     }
-#ifdef KV_HEAP_BYTES
-    const std::int64_t before = static_cast<std::int64_t>(KV_HEAP_BYTES());
-#endif
-    PlayedSystem system;
-    KvParticuleFileValues values;
+    KvCEffect effect;
+    std::vector<KvEffectEmitterValues> values;
     std::string error;
-    if (!ReadParticuleSystemFile(g_path, system, &error, &values))
+    if (!ReadParticuleEffectFile(g_path, effect, &error, &values))
         return 0;
     // A prewarm's ticks are ticks like the others: they are run below, each
     // checked and counted in the work, rather than unseen in the first one.
-    KvEffectTiming timing = system.GetTiming();
-    timing.Prewarm = 0;
-    system.SetTiming(timing);
-    const KvParticuleMemoryNeed need = ParticuleSystemMemoryNeed(values);
-    if (need.Bytes > Budget)
-        Escape("accepted over the limit: bytes", static_cast<long long>(need.Bytes),
+    for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i) {
+        KvEffectTiming timing = effect.GetSystem(i).GetTiming();
+        timing.Prewarm = 0;
+        effect.GetSystem(i).SetTiming(timing);
+    }
+#ifdef KV_HEAP_BYTES
+    // The emitters' systems live on the heap too (in the effect, where a
+    // lone system lived on the stack); only what playing adds is counted.
+    const std::int64_t before = static_cast<std::int64_t>(KV_HEAP_BYTES());
+#endif
+    if (values.size() != effect.GetEmitterCount())
+        Escape("emitters", static_cast<long long>(effect.GetEmitterCount()),
+               static_cast<long long>(values.size()), 0);
+    std::vector<KvParticuleMemoryNeed> needs;
+    std::uint64_t bytes = 0;
+    for (const KvEffectEmitterValues &emitter : values) {
+        needs.push_back(ParticuleSystemMemoryNeed(emitter.Values));
+        bytes += needs.back().Bytes;
+    }
+    if (bytes > Budget)
+        Escape("accepted over the limit: bytes", static_cast<long long>(bytes),
                static_cast<long long>(Budget), 0);
 
     std::uint64_t work = 0;
     for (int tick = 1; tick <= MostTicks && work <= Work; ++tick) {
-        system.Simulate();
-        const std::size_t alive = system.GetParticleCount();
-        work += alive + 1;
-        if (alive > need.Particles)
-            Escape("particles alive", static_cast<long long>(alive),
-                   static_cast<long long>(need.Particles), tick);
-        for (const std::int32_t total : system.Particles.Total) {
-            if (total > need.LongestLife)
-                Escape("life", total, need.LongestLife, tick);
+        effect.Simulate();
+        for (std::size_t i = 0; i < needs.size(); ++i) {
+            const KvCSystemeParticule &system = effect.GetSystem(i);
+            const std::size_t alive = system.GetParticleCount();
+            work += alive + 1;
+            if (alive > needs[i].Particles)
+                Escape("particles alive", static_cast<long long>(alive),
+                       static_cast<long long>(needs[i].Particles), tick);
+            for (const std::int32_t total : PlayedSystem::ParticlesOf(system).Total) {
+                if (total > needs[i].LongestLife)
+                    Escape("life", total, needs[i].LongestLife, tick);
+            }
         }
 #ifdef KV_HEAP_BYTES
         const std::int64_t heap = static_cast<std::int64_t>(KV_HEAP_BYTES()) - before;
-        if (heap > static_cast<std::int64_t>(need.Bytes) + Slack)
-            Escape("heap bytes", heap, static_cast<long long>(need.Bytes), tick);
+        const std::int64_t slack = Slack * static_cast<std::int64_t>(needs.size());
+        if (heap > static_cast<std::int64_t>(bytes) + slack)
+            Escape("heap bytes", heap, static_cast<long long>(bytes), tick);
 #endif
-        // Now and then something asks for the particles, which drops the dead.
-        if (tick % 7 == 0 && system.GetParticles().size() != alive)
-            Escape("particles listed", static_cast<long long>(system.GetParticles().size()),
-                   static_cast<long long>(alive), tick);
+        // Now and then something asks for the particles, which drops the
+        // dead; the copies it answers with go at the next tick, before the
+        // heap is counted again.
+        for (std::size_t i = 0; tick % 7 == 0 && i < needs.size(); ++i) {
+            const KvCSystemeParticule &system = effect.GetSystem(i);
+            const std::size_t alive = system.GetParticleCount();
+            if (system.GetParticles().size() != alive)
+                Escape("particles listed", static_cast<long long>(system.GetParticles().size()),
+                       static_cast<long long>(alive), tick);
+        }
     }
     return 0;
 }

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kvexception.h"
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 
@@ -44,6 +46,53 @@ std::string Rewrite(const std::string &text)
     return FormatParticuleSystem(system);
 }
 
+// The effect the parsed emitters make, as the tools' reader makes it.
+KvCEffect EffectOf(const std::vector<KvEffectEmitterValues> &parsed)
+{
+    std::vector<KvEffectEmitter> emitters(parsed.size());
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        emitters[i].Name = parsed[i].Name;
+        ApplyParticuleSystem(parsed[i].Values, emitters[i].System);
+        if (parsed[i].Values.HasTexture)
+            emitters[i].System.SetTextureName(parsed[i].Values.Texture);
+    }
+    KvCEffect effect;
+    effect.SetEmitters(std::move(emitters));
+    return effect;
+}
+
+std::string RewriteEffect(const std::string &text)
+{
+    std::vector<KvEffectEmitterValues> parsed;
+    std::string reason;
+    Check(ParseParticuleEffect(text, parsed, &reason), "written effect parses");
+    return FormatParticuleEffect(EffectOf(parsed));
+}
+
+void CheckEffect(const std::string &text)
+{
+    std::vector<KvEffectEmitterValues> parsed;
+    std::string reason;
+    if (!ParseParticuleEffect(text, parsed, &reason)) {
+        Check(!reason.empty(), "a refused effect says why");
+        return;
+    }
+    Check(!parsed.empty(), "an effect has an emitter");
+    const KvCEffect effect = EffectOf(parsed);
+    Check(effect.GetEmitterCount() == parsed.size(), "every emitter is kept");
+    const std::string first = FormatParticuleEffect(effect);
+    const std::string second = RewriteEffect(WithoutLineEnds(first));
+    Check(RewriteEffect(WithoutLineEnds(second)) == second, "an effect saved, opened, saved is the same file");
+    // Without blocks or a name the effect's file is the one system's file.
+    if (parsed.size() == 1 && parsed.front().Name.empty()) {
+        KvCSystemeParticule system;
+        ApplyParticuleSystem(parsed.front().Values, system);
+        if (parsed.front().Values.HasTexture)
+            system.SetTextureName(parsed.front().Values.Texture);
+        Check(FormatParticuleSystem(system) == first, "a one-emitter effect is written as one system");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
@@ -62,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     }
     Check(parsed != threw, "both forms agree");
     Check(parsed || !missing.empty(), "a failure names its key");
+    CheckEffect(text);
     if (!parsed)
         return 0;
 

@@ -57,7 +57,9 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     // less the timeline under it.
     const QScrollBar *pBar = dlg.ParameterColumn()->verticalScrollBar();
     QRect expected = dlg.MapDialogRect(QRect(7, 7, 365, 326));
-    expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0));
+    // and the emitter list beside the column.
+    expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0) -
+                      dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
     const QWidget *pTimeline = dlg.findChild<QWidget *>(QStringLiteral("timeline"));
     QVERIFY(pTimeline);
     expected.setHeight(expected.height() - pTimeline->height());

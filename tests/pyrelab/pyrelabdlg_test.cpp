@@ -226,8 +226,11 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         QWidget *pControl = Control(dlg, nId);
         QVERIFY(pControl);
         QRect expected = dlg.MapDialogRect(units);
+        // The emitter list stands between the preview and the column; the
+        // timeline runs under the preview.
         if (nId == 103) {
-            expected.setWidth(expected.width() - nBar);
+            expected.setWidth(expected.width() - nBar -
+                              dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
             expected.setHeight(expected.height() - pTimeline->height());
             QCOMPARE(GeometryIn(dlg, *pTimeline).top(), expected.bottom() + 1);
         }

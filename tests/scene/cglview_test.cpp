@@ -92,7 +92,7 @@ protected:
     // A view of the editor's start values at the preview's size, seeded.
     void InitEditorView(CGlView &view, unsigned int seed)
     {
-        ApplyEditorStartValues(view.m_System);
+        ApplyEditorStartValues(view.System());
         InitWithoutTexture(view);
         view.ResizeScene(Size, Size);
         KvCRandom::Seed(seed);
@@ -202,9 +202,9 @@ TEST_F(CGlViewTest, InitSceneUploadsTwirlFromBesideTheWorkingDirectory)
         ASSERT_EQ(view.InitScene(), 1);
     }
     Track(view);
-    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    EXPECT_EQ(view.System().GetTextureName(), "twirl");
     ASSERT_NE(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(view.System().TextureId, static_cast<int>(view.m_nTexture));
     EXPECT_TRUE(glIsTexture(view.m_nTexture));
     GLint bound = 0, width = 0, height = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -220,9 +220,9 @@ TEST_F(CGlViewTest, InitSceneWithoutTwirlStillNamesIt)
 {
     CGlView view;
     InitWithoutTexture(view);
-    EXPECT_EQ(view.m_System.GetTextureName(), "twirl");
+    EXPECT_EQ(view.System().GetTextureName(), "twirl");
     EXPECT_EQ(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_EQ(view.System().TextureId, 0);
     EXPECT_NE(view.LastError().find("twirl.bmp"), std::string::npos) << view.LastError();
 }
 
@@ -238,7 +238,7 @@ TEST_F(CGlViewTest, InitSceneWithoutACurrentContextFails)
     EXPECT_FALSE(view.LastError().empty());
     // Nothing else was set up: no texture, no name.
     EXPECT_EQ(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.GetTextureName(), "");
+    EXPECT_EQ(view.System().GetTextureName(), "");
 }
 
 struct ResizeCase {
@@ -294,7 +294,7 @@ TEST_F(CGlViewTest, FrameWithoutGridIsFloorAndParticlesOnly)
     CGlView view;
     InitEditorView(view, 3);
     view.DrawScene();  // the first tick emits; its particles are drawn by the next
-    const size_t live = view.m_System.GetParticles().size();
+    const size_t live = view.System().GetParticles().size();
     ASSERT_EQ(live, 10u);
 
     int result = 0;
@@ -314,7 +314,7 @@ TEST_F(CGlViewTest, GridAppearsFromTheNextFrameOn)
 {
     CGlView view;
     InitEditorView(view, 1);
-    view.m_System.SetEmissionRate(0);  // the floor alone
+    view.System().SetEmissionRate(0);  // the floor alone
     // A projection that sees the whole grid, so no segment is clipped away.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -349,7 +349,7 @@ TEST_F(CGlViewTest, FloorIsCulledFromBelow)
 {
     CGlView view;
     InitEditorView(view, 1);
-    view.m_System.SetEmissionRate(0);  // the floor alone
+    view.System().SetEmissionRate(0);  // the floor alone
 
     // From above: the floor covers the middle of the frame in grey.
     EXPECT_GE(CountFloorPolygons(KvTest::CaptureFeedback([&] { view.DrawScene(); })), 2u);
@@ -376,7 +376,7 @@ TEST_F(CGlViewTest, LoadTextureUploadsTheBitmap)
     ASSERT_TRUE(view.LoadTexture(WriteBmp("a.bmp", picture)));
     Track(view);
     ASSERT_NE(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(view.System().TextureId, static_cast<int>(view.m_nTexture));
     GLint bound = 0, minFilter = 0, magFilter = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, static_cast<GLint>(view.m_nTexture));
@@ -465,10 +465,10 @@ TEST_F(CGlViewTest, FailedLoadTextureKeepsTheEarlierTexture)
     for (const std::string &bad : {m_scratch / "missing.bmp", paletted, truncated}) {
         SCOPED_TRACE(bad);
         KvTest::CoutCapture quiet;
-        view.m_System.TextureId = 12345;  // set again from m_nTexture, whatever it was
+        view.System().TextureId = 12345;  // set again from m_nTexture, whatever it was
         EXPECT_FALSE(view.LoadTexture(bad));
         EXPECT_EQ(view.m_nTexture, texture);
-        EXPECT_EQ(view.m_System.TextureId, static_cast<int>(texture));
+        EXPECT_EQ(view.System().TextureId, static_cast<int>(texture));
         EXPECT_TRUE(glIsTexture(texture));
         EXPECT_NE(view.LastError().find(bad), std::string::npos) << view.LastError();
         if (bad != m_scratch / "missing.bmp") {
@@ -487,7 +487,7 @@ TEST_F(CGlViewTest, FailedFirstLoadTextureLeavesNoTexture)
     KvTest::CoutCapture quiet;
     EXPECT_FALSE(view.LoadTexture(m_scratch / "missing.bmp"));
     EXPECT_EQ(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_EQ(view.System().TextureId, 0);
 }
 
 TEST_F(CGlViewTest, AMissingPictureFailsQuietlyWithItsName)
@@ -517,7 +517,7 @@ TEST_F(CGlViewTest, StartTextureComesFromTheFolderTheViewIsGiven)
     ASSERT_EQ(view.InitScene(), 1);
     Track(view);
     EXPECT_NE(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(view.System().TextureId, static_cast<int>(view.m_nTexture));
 
     // No folder: no texture, nothing said on standard output.
     CGlView bare;
@@ -526,8 +526,8 @@ TEST_F(CGlViewTest, StartTextureComesFromTheFolderTheViewIsGiven)
     ASSERT_EQ(bare.InitScene(), 1);
     EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(bare.m_nTexture, 0u);
-    EXPECT_EQ(bare.m_System.TextureId, 0);
-    EXPECT_EQ(bare.m_System.GetTextureName(), "twirl");
+    EXPECT_EQ(bare.System().TextureId, 0);
+    EXPECT_EQ(bare.System().GetTextureName(), "twirl");
 }
 
 TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
@@ -539,7 +539,7 @@ TEST_F(CGlViewTest, NewTextureReplacesTheOldOne)
     ASSERT_TRUE(view.LoadTexture(WriteBmp("two.bmp", second)));
     Track(view);
     EXPECT_FALSE(glIsTexture(first)) << "the view keeps one texture, not one per load";
-    EXPECT_EQ(view.m_System.TextureId, static_cast<int>(view.m_nTexture));
+    EXPECT_EQ(view.System().TextureId, static_cast<int>(view.m_nTexture));
     EXPECT_EQ(BoundTextureRgb(), second.Rgb(true));
     EXPECT_TRUE(view.LastError().empty());
 }
@@ -568,7 +568,7 @@ TEST_F(CGlViewTest, ATextureWithoutAlphaTakesItsBrightnessAsAlphaWhenBlended)
         Track(view);
         view.m_bShowFloor = false;
         view.SetBackground(0.5f, 0.5f, 0.5f);
-        KvCSystemeParticule &system = view.m_System;
+        KvCSystemeParticule &system = view.System();
         system.SetParticuleType(3);
         system.SetBlend(blend);
         system.SetMaxSize(3.0f);
@@ -605,7 +605,7 @@ TEST_F(CGlViewTest, TheOverlaySitsOnAPanelParticlesDoNotShowThrough)
     InitEditorView(view, 5);
     view.m_bShowFloor = false;
     view.m_bShowOverlay = true;
-    KvCSystemeParticule &system = view.m_System;
+    KvCSystemeParticule &system = view.System();
     system.SetParticuleType(3);
     system.SetMaxSize(10.0f);
     system.SetMinSize(10.0f);
@@ -658,7 +658,7 @@ TEST_F(CGlViewTest, ReleaseSceneFreesTheTextureItsOutlineAndTheGridList)
     EXPECT_FALSE(glIsList(static_cast<GLuint>(GridDisplayList)));
     EXPECT_EQ(KvTextureOutlines::Find(static_cast<int>(texture)), nullptr);
     EXPECT_EQ(view.m_nTexture, 0u);
-    EXPECT_EQ(view.m_System.TextureId, 0);
+    EXPECT_EQ(view.System().TextureId, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Twice, or on a view that never set anything up: nothing to free.
@@ -754,15 +754,15 @@ TEST_F(CGlViewEditorTest, EmitterOutlineHasTheShapeOfEachEmitter)
     // segments; spiral: circle and the radius to its current angle; disc:
     // circle and two diameters; unknown shapes: nothing.
     const Case cases[] = {{1, 3}, {2, 12}, {3, 12}, {4, 12}, {5, 72}, {6, 73}, {7, 74}, {0, 0}, {8, 0}};
-    view.m_System.SetPoint1X(-0.5f);
-    view.m_System.SetPoint1Y(-0.4f);
-    view.m_System.SetPoint1Z(-0.3f);
-    view.m_System.SetPoint2X(0.5f);
-    view.m_System.SetPoint2Y(0.4f);
-    view.m_System.SetPoint2Z(0.3f);
-    view.m_System.SetRayon(0.5f);
+    view.System().SetPoint1X(-0.5f);
+    view.System().SetPoint1Y(-0.4f);
+    view.System().SetPoint1Z(-0.3f);
+    view.System().SetPoint2X(0.5f);
+    view.System().SetPoint2Y(0.4f);
+    view.System().SetPoint2Z(0.3f);
+    view.System().SetRayon(0.5f);
     for (const Case &c : cases) {
-        view.m_System.SetTypeEmmeteur(c.nType);
+        view.System().SetTypeEmmeteur(c.nType);
         const auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
         EXPECT_EQ(YellowLines(primitives), c.nLines) << "emitter " << c.nType;
         EXPECT_EQ(static_cast<int>(primitives.size()), c.nLines) << "emitter " << c.nType;
@@ -774,10 +774,10 @@ TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
     // The point's cross is centred where its particles show at birth,
     // Position + twice Point1: (0.4, 0.8) in window terms (x: 0.4 -> 44.8 px,
     // y: 0.8 -> 57.6 px of 64).
-    view.m_System.SetTypeEmmeteur(1);
-    view.m_System.Position = KvCVec3D(0.1f, 0.2f, 0.0f);
-    view.m_System.SetPoint1X(0.15f);
-    view.m_System.SetPoint1Y(0.3f);
+    view.System().SetTypeEmmeteur(1);
+    view.System().Position = KvCVec3D(0.1f, 0.2f, 0.0f);
+    view.System().SetPoint1X(0.15f);
+    view.System().SetPoint1Y(0.3f);
     auto primitives = CaptureFeedback([this] { view.DrawEmitter(); });
     ASSERT_EQ(primitives.size(), 3u);
     const auto &x = primitives[0].vertices;
@@ -788,9 +788,9 @@ TEST_F(CGlViewEditorTest, EmitterOutlineFollowsThePointsRadiusAndSystemPosition)
     // The circle lies in the horizontal plane: seen from the front (identity
     // matrices), its vertices span 4 x radius across (particles show at twice
     // their birth point) and stay on one row.
-    view.m_System.SetTypeEmmeteur(5);
-    view.m_System.Position = KvCVec3D(0.0f, 0.0f, 0.0f);
-    view.m_System.SetRayon(0.25f);
+    view.System().SetTypeEmmeteur(5);
+    view.System().Position = KvCVec3D(0.0f, 0.0f, 0.0f);
+    view.System().SetRayon(0.25f);
     primitives = CaptureFeedback([this] { view.DrawEmitter(); });
     float fLeft = 1e9f, fRight = -1e9f;
     for (const FeedbackPrimitive &p : primitives) {
@@ -877,7 +877,7 @@ void LookObliquely(float reach)
 // once at age 0 by the engine's own drawing, as points or as small sprites.
 void DrawNewborns(CGlView &view, int kind, int count)
 {
-    KvCSystemeParticule &s = view.m_System;
+    KvCSystemeParticule &s = view.System();
     s.SetParticuleType(kind);
     // Sprites a pixel or two wide, white and opaque on a white texture.
     if (kind == 3) {
@@ -919,16 +919,16 @@ TEST_F(CGlViewEditorTest, EmitterOutlineCoversThePixelsOfNewbornParticles)
     for (const int kind : {1, 3}) {
         for (int shape = 1; shape <= 7; ++shape) {
             SCOPED_TRACE("kind " + std::to_string(kind) + ", shape " + std::to_string(shape));
-            ApplyEditorStartValues(view.m_System);
-            view.m_System.SetTypeEmmeteur(shape);
-            view.m_System.SetPoint1X(shape == 1 ? 0.5f : -0.5f);
-            view.m_System.SetPoint1Y(shape == 1 ? 0.3f : -0.25f);
-            view.m_System.SetPoint1Z(shape == 1 ? -0.2f : -0.5f);
-            view.m_System.SetPoint2X(0.5f);
-            view.m_System.SetPoint2Y(0.25f);
-            view.m_System.SetPoint2Z(0.5f);
-            view.m_System.SetRayon(0.75f);
-            view.m_System.SetVitessAngle(1);
+            ApplyEditorStartValues(view.System());
+            view.System().SetTypeEmmeteur(shape);
+            view.System().SetPoint1X(shape == 1 ? 0.5f : -0.5f);
+            view.System().SetPoint1Y(shape == 1 ? 0.3f : -0.25f);
+            view.System().SetPoint1Z(shape == 1 ? -0.2f : -0.5f);
+            view.System().SetPoint2X(0.5f);
+            view.System().SetPoint2Y(0.25f);
+            view.System().SetPoint2Z(0.5f);
+            view.System().SetRayon(0.75f);
+            view.System().SetVitessAngle(1);
 
             LookObliquely(2.5f);
             const PixelBox outline = LitPixels([this] { view.DrawEmitter(); });
@@ -956,10 +956,10 @@ TEST_F(CGlViewEditorTest, AnEffectIsShownOnceAtItsPosition)
     // outline are centred at x = 2, seen from above (x: 2 -> 48 px of 64).
     for (const int kind : {1, 3}) {
         SCOPED_TRACE(kind);
-        ApplyEditorStartValues(view.m_System);
-        view.m_System.SetTypeEmmeteur(5);
-        view.m_System.SetRayon(0.5f);
-        view.m_System.Position = KvCVec3D(2.0f, 0.0f, 0.0f);
+        ApplyEditorStartValues(view.System());
+        view.System().SetTypeEmmeteur(5);
+        view.System().SetRayon(0.5f);
+        view.System().Position = KvCVec3D(2.0f, 0.0f, 0.0f);
         const auto fromAbove = [] {
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
@@ -987,8 +987,8 @@ TEST_F(CGlViewEditorTest, EmitterOutlineRestoresStateAndMatrices)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
-    view.m_System.SetTypeEmmeteur(4);
-    view.m_System.SetAngles(30.0f, 40.0f, 50.0f);
+    view.System().SetTypeEmmeteur(4);
+    view.System().SetAngles(30.0f, 40.0f, 50.0f);
     std::array<float, 16> before{}, after{};
     glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
     view.DrawEmitter();
@@ -1005,10 +1005,10 @@ TEST_F(CGlViewEditorTest, EmitterOutlineRestoresStateAndMatrices)
 TEST_F(CGlViewEditorTest, DrawSceneAddsTheOutlineAndOverlayOnlyWhenAsked)
 {
     view.ResizeScene(KvTest::GlTest::Size, KvTest::GlTest::Size);
-    view.m_System.SetMaxGrowth(100.0f);
-    view.m_System.SetMinGrowth(100.0f);
-    view.m_System.SetTypeEmmeteur(5);
-    view.m_System.SetRayon(1.0f);
+    view.System().SetMaxGrowth(100.0f);
+    view.System().SetMinGrowth(100.0f);
+    view.System().SetTypeEmmeteur(5);
+    view.System().SetRayon(1.0f);
 
     auto plain = CaptureFeedback([this] { view.DrawScene(); });
     EXPECT_EQ(YellowLines(plain), 0);
@@ -1159,17 +1159,17 @@ TEST_F(CGlViewCameraTest, FrameParticlesFillsTheViewWithTheLiveParticles)
     for (const Case c : {Case{Size, Size}, Case{Size, Size / 4}, Case{Size / 4, Size}}) {
         SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight));
         CGlView effect;
-        ApplyEditorStartValues(effect.m_System);
-        effect.m_System.SetPoint1X(6.0f);
-        effect.m_System.SetPoint1Y(3.0f);
-        effect.m_System.SetMaxVelocityX(0.3f);
-        effect.m_System.SetMinVelocityX(-0.3f);
-        effect.m_System.SetMinLifeSpan(20);
-        effect.m_System.SetMaxLifeSpan(40);
+        ApplyEditorStartValues(effect.System());
+        effect.System().SetPoint1X(6.0f);
+        effect.System().SetPoint1Y(3.0f);
+        effect.System().SetMaxVelocityX(0.3f);
+        effect.System().SetMinVelocityX(-0.3f);
+        effect.System().SetMinLifeSpan(20);
+        effect.System().SetMaxLifeSpan(40);
         KvCRandom::Seed(5);
         for (int i = 0; i < 30; ++i)
-            effect.m_System.Simulate();
-        ASSERT_FALSE(effect.m_System.GetParticles().empty());
+            effect.System().Simulate();
+        ASSERT_FALSE(effect.System().GetParticles().empty());
         effect.SetRotX(-80.0);
         effect.SetDistance(30.0f);
         effect.ResizeScene(c.nWidth, c.nHeight);
@@ -1178,8 +1178,8 @@ TEST_F(CGlViewCameraTest, FrameParticlesFillsTheViewWithTheLiveParticles)
         EXPECT_EQ(effect.RotX(), -80.0f);  // the angles stay
         effect.BeginFrame();
         float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-        for (const KvCParticule &p : effect.m_System.GetParticles()) {
-            const KvCVec3D w = Project(effect.m_System.GetDrawnPlace(p.GetDrawnCentre()));
+        for (const KvCParticule &p : effect.System().GetParticles()) {
+            const KvCVec3D w = Project(effect.System().GetDrawnPlace(p.GetDrawnCentre()));
             EXPECT_GE(w.x, 0.0f);
             EXPECT_LE(w.x, static_cast<float>(c.nWidth));
             EXPECT_GE(w.y, 0.0f);
@@ -1200,16 +1200,16 @@ TEST_F(CGlViewCameraTest, FrameParticlesFillsTheViewWithTheLiveParticles)
 TEST_F(CGlViewCameraTest, FrameWithoutParticlesAimsAtTheEmitter)
 {
     view.ResizeScene(Size, Size);
-    view.m_System.SetTypeEmmeteur(5);
-    view.m_System.SetRayon(3.0f);
+    view.System().SetTypeEmmeteur(5);
+    view.System().SetRayon(3.0f);
     EXPECT_FALSE(view.FrameParticles());
     EXPECT_EQ(view.Target(), KvCVec3D(0.0f, 0.0f, 0.0f));
     // Particles of a circle of range 3 show at radius 6 at birth; that
     // sphere fits the 45-degree view: 6 / sin(22.5 degrees).
     EXPECT_NEAR(view.Distance(), -6.0 / std::sin(22.5 * M_PI / 180.0), 1e-3);
 
-    view.m_System.SetTypeEmmeteur(1);
-    view.m_System.SetPoint1X(2.0f);
+    view.System().SetTypeEmmeteur(1);
+    view.System().SetPoint1X(2.0f);
     EXPECT_FALSE(view.FrameParticles());
     EXPECT_EQ(view.Target(), KvCVec3D(4.0f, 0.0f, 0.0f));
     EXPECT_LT(view.Distance(), -0.5f);  // never inside what it looks at

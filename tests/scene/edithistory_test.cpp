@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edithistory.h"
+#include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "parameterfacts.h"
@@ -154,4 +155,44 @@ TEST(EditState, RestoresEverythingTheUserEditsAndWhatOnlyAFileGives)
     EXPECT_EQ(other.GetParticuleType(), 5);
     EXPECT_EQ(other.GetTextureName(), "glow.bmp");
     EXPECT_EQ(FormatParticuleSystem(other), FormatParticuleSystem(loaded));
+}
+
+TEST(EditState, HoldsEveryEmitterAndTellsAFileChangeFromAViewChange)
+{
+    KvCEffect effect;
+    // One plain emitter is the state it always was.
+    const EditState plain = EditState::Capture(effect, 0, {"twirl.bmp"});
+    EXPECT_TRUE(plain.Emitters.empty());
+    EXPECT_EQ(plain, EditState::Capture(effect.GetSystem(0), "twirl.bmp"));
+    ASSERT_EQ(plain.AllEmitters().size(), 1u);
+
+    KvCSystemeParticule smoke;
+    smoke.SetMaxLifeSpan(77);
+    smoke.SetTextureName("smoke.png");
+    effect.InsertEmitter(1, {"smoke", smoke, true});
+    const EditState two = EditState::Capture(effect, 1, {"twirl.bmp", "smoke.png"});
+    ASSERT_EQ(two.Emitters.size(), 2u);
+    EXPECT_EQ(two.Selected, 1u);
+    // The selected emitter's values and picture, as the rows see them.
+    EXPECT_EQ(two.Effect.MaxLifeSpan, 77);
+    EXPECT_EQ(two.TexturePath, "smoke.png");
+    EXPECT_EQ(two.Emitters[1].Name, "smoke");
+    EXPECT_FALSE(two.SameFile(plain));
+
+    // Another selection or a hidden emitter: another state (an undo step),
+    // the same file.
+    const EditState other = EditState::Capture(effect, 0, {"twirl.bmp", "smoke.png"});
+    effect.GetEmitter(0).Visible = false;
+    const EditState hidden = EditState::Capture(effect, 1, {"twirl.bmp", "smoke.png"});
+    EXPECT_FALSE(other == two);
+    EXPECT_FALSE(hidden == two);
+    EXPECT_TRUE(other.SameFile(two));
+    EXPECT_TRUE(hidden.SameFile(two));
+    // A name, a value or a picture: another file.
+    effect.SetEmitterName(1, "smoke2");
+    EXPECT_FALSE(EditState::Capture(effect, 1, {"twirl.bmp", "smoke.png"}).SameFile(two));
+    effect.SetEmitterName(1, "smoke");
+    EXPECT_FALSE(EditState::Capture(effect, 1, {"twirl.bmp", "puff.png"}).SameFile(two));
+    effect.GetSystem(1).SetMaxLifeSpan(78);
+    EXPECT_FALSE(EditState::Capture(effect, 1, {"twirl.bmp", "smoke.png"}).SameFile(two));
 }

@@ -13,6 +13,8 @@
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulefile.h"
 #include "parameterfacts.h"
+#include "object/kvceffect.h"
+#include "pyrelabeffectsamples.h"
 #include "pyrelabsamples.h"
 
 namespace {
@@ -69,6 +71,9 @@ TEST(PyrelabSamples, AreTheShippedEffectsEachWithAShippedTexture)
                                             "portal.part", "flipfire.part", "smokeswirl.part",
                                             "flash.part", "explosion.part", "hitsparks.part",
                                             "muzzleflash.part", "drip.part"}));
+    // And the samples of several emitters.
+    for (const CPyrelabEffectSample &sample : PyrelabEffectSamples())
+        EXPECT_TRUE(files.insert(sample.pszFile).second) << sample.pszFile << " twice";
     // Every shipped effect has its recipe: none is left over from an older set.
     std::set<std::string> shipped;
     for (const auto &entry :
@@ -115,3 +120,34 @@ TEST(PyrelabSamples, RefuseUnknownRowsAndPositionsOutOfRange)
     ApplyPyrelabSample(bad, system);
     EXPECT_EQ(system.GetSizeKeys().Format(KvCurveKind::Size), "0:50;1:200");
 }
+
+class PyrelabEffectSamplesTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PyrelabEffectSamplesTest, CommittedFileIsWhatTheRecipesMakeAndReadsBack)
+{
+    const CPyrelabEffectSample &sample = PyrelabEffectSamples()[GetParam()];
+    SCOPED_TRACE(sample.pszFile);
+    KvCEffect made;
+    ASSERT_NO_THROW(ApplyPyrelabEffectSample(sample, made));
+    ASSERT_EQ(made.GetEmitterCount(), sample.Layers.size());
+    const std::string path = std::string(KORVANE_SOURCE_DIR "/Data/ParticuleSystem/") + sample.pszFile;
+    EXPECT_EQ(ReadFile(path), FormatParticuleEffect(made)) << "regenerate with: build/scene/pyrelab-samples Data";
+    KvCEffect read;
+    std::string error;
+    ASSERT_TRUE(ReadParticuleEffectFile(path, read, &error)) << error;
+    ASSERT_EQ(read.GetEmitterCount(), made.GetEmitterCount());
+    for (std::size_t i = 0; i < made.GetEmitterCount(); ++i) {
+        EXPECT_EQ(read.GetEmitter(i).Name, sample.Layers[i].pszName);
+        EXPECT_EQ(CaptureParticuleSystem(read.GetSystem(i)), CaptureParticuleSystem(made.GetSystem(i)));
+        // Named as the engine finds it, and a value the editor's spins can show.
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(KORVANE_SOURCE_DIR "/Data/Textures/") +
+                                                     sample.Layers[i].Recipe.pszTexture));
+        for (const CParameterFacts &facts : ParameterFacts) {
+            const double value = facts.GetFrom(read.GetSystem(i));
+            EXPECT_EQ(ParameterValue(facts, ParameterPosition(facts, value)), value) << facts.pszName;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PyrelabEffectSamplesTest,
+                         ::testing::Range<std::size_t>(0, PyrelabEffectSamples().size()));
