@@ -192,11 +192,11 @@ qint64 CPyrelabDlg::PlayedTicks()
 
 void CPyrelabDlg::SeekTo(qint64 nTick)
 {
-    KvCSystemeParticule &system = System();
-    // Scrubbing stands the effect still where it is put, as a step does.
-    if (!system.IsPaused())
+    // Scrubbing stands the effect still where it is put, as a step does;
+    // every emitter goes there, as they play together.
+    if (!System().IsPaused())
         TogglePause();
-    system.Seek(nTick);
+    m_pGlView->m_Effect.Seek(nTick);
     ShowTimeline();
     RedrawPreview();
 }
@@ -240,9 +240,9 @@ void CPyrelabDlg::ScheduleTicks()
 
 void CPyrelabDlg::OnFramePainted()
 {
-    KvCSystemeParticule &system = System();
-    if (m_pReplay->isChecked() && !system.IsPaused() && system.IsFinished())
-        system.Restart();
+    KvCEffect &effect = m_pGlView->m_Effect;
+    if (m_pReplay->isChecked() && !System().IsPaused() && effect.IsFinished())
+        effect.Restart();
     ShowTimeline();
     ScheduleTicks();
 }
@@ -255,7 +255,7 @@ void CPyrelabDlg::ShowTimeline()
     const qint64 nPlayed = PlayedTicks();
     m_pTimelineBar->SetMarks(TimelineMarks(system, nPlayed));
     m_pTimelineBar->SetTick(nPlayed);
-    const QString sTick = system.IsFinished() ? tr("Tick %1 (finished)").arg(nPlayed) : tr("Tick %1").arg(nPlayed);
+    const QString sTick = m_pGlView->m_Effect.IsFinished() ? tr("Tick %1 (finished)").arg(nPlayed) : tr("Tick %1").arg(nPlayed);
     if (m_pTickLabel->text() != sTick)
         m_pTickLabel->setText(sTick);
     const QString sPlay = system.IsPaused() ? tr("Play") : tr("Pause");
@@ -269,6 +269,6 @@ void CPyrelabDlg::OnEffectEdited(const EditState &before)
     if (before == CurrentState())
         return;
     if (System().GetTiming().IsOneShot())
-        System().Restart();
+        m_pGlView->m_Effect.Restart();
     ShowTimeline();
 }

@@ -209,7 +209,7 @@ private:
     void ReleaseSelectedTextures();
     static void Release(CEmitterTexture &texture);
     // Draws one emitter's particles with its texture's copy for its blending.
-    static void DrawSystem(KvCSystemeParticule &system, const CEmitterTexture &texture);
+    void DrawSystem(KvCSystemeParticule &system, const CEmitterTexture &texture);
     // Makes the emitter at index the selected one, its slot's texture the view's.
     void TakeTextures(std::size_t index);
     // Brings m_OtherTextures to one slot per emitter.

@@ -9,7 +9,7 @@
 
 EditState EditState::Capture(const KvCSystemeParticule &system, std::string texturePath)
 {
-    return EditState{CaptureParticuleSystem(system), std::move(texturePath)};
+    return EditState{CaptureParticuleSystem(system), std::move(texturePath), {}, 0};
 }
 
 EditState EditState::Capture(const KvCEffect &effect, std::size_t selected,

@@ -30,7 +30,7 @@ CAMERA = ["--distance", "-8", "--rot-x", "10", "--rot-y", "0"]
 
 # One-shots are shown while they play, at this tick, rather than long
 # after they have finished.
-SHOW_AT = {"explosion": 18, "hitsparks": 6, "muzzleflash": 4}
+SHOW_AT = {"explosion": 18, "hitsparks": 6, "muzzleflash": 4, "blast": 12}
 
 BACKGROUND = (20, 22, 28)
 LABEL = (225, 228, 235)

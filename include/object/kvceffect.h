@@ -76,6 +76,9 @@ public:
     // Whether every emitter has finished (KvCSystemeParticule::IsFinished):
     // a game frees a layered one-shot once all its parts have played out.
     bool IsFinished() const;
+    // Puts every emitter where that many ticks of playing the whole effect
+    // from its start bring it, started or paused as it was.
+    void Seek(std::int64_t tick);
     // Places every emitter's system at `position`, as a game places one
     // effect (each system's Position, KvCSystemeParticule).
     void SetPosition(const KvCVec3D &position);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
     // state when it last started) and runs the ticks without drawing. The
     // running, paused or stopped state stays. The next Draw draws tick + 1.
     void Seek(std::int64_t tick);
+    // The generator's state this effect began its time with, when it has no
+    // seed of its own: where a replay of it starts. None otherwise.
+    std::optional<std::uint32_t> GetStartState() const
+    {
+        if (Timing.Seed == 0 && HasStartState)
+            return StartState;
+        return std::nullopt;
+    }
 
     // Keeps the system's own copy of the name (a null pointer throws KvCExpNullPointer).
     void SetParticuleSystemeName(const char *name);

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "kvexception.h"
 #include "kvguard.h"
 #include "kvtypes.h"
 #include "math/kvtaggedtext.h"
+#include "object/kvcrandom.h"
 #include "object/kvparticulebudget.h"
 #include "tools/kvbytesize.h"
 #include "tools/kvsafetext.h"
@@ -139,6 +141,34 @@ bool KvCEffect::IsFinished() const
         if (!emitter.System.IsFinished())
             return false;
     return true;
+}
+
+void KvCEffect::Seek(std::int64_t tick)
+{
+    if (Emitters.size() == 1) {
+        Emitters.front().System.Seek(tick);
+        return;
+    }
+    // The emitters share the generator, each drawing in turn within a tick:
+    // replayed one by one they would draw other numbers than in play. They
+    // are replayed together, from the state the first one began with.
+    const std::optional<std::uint32_t> state = Emitters.front().System.GetStartState();
+    std::vector<std::pair<bool, bool>> kept;  // started, paused
+    for (KvEffectEmitter &emitter : Emitters) {
+        kept.emplace_back(emitter.System.IsStarted(), emitter.System.IsPaused());
+        emitter.System.Restart();
+        emitter.System.Start();
+    }
+    if (state)
+        KvCRandom::Seed(*state);
+    for (std::int64_t t = 0; t < tick; ++t)
+        Simulate();
+    for (std::size_t i = 0; i < Emitters.size(); ++i) {
+        if (!kept[i].first)
+            Emitters[i].System.Stop();
+        else if (kept[i].second)
+            Emitters[i].System.Pause();
+    }
 }
 
 void KvCEffect::SetPosition(const KvCVec3D &position)

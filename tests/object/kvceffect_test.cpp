@@ -21,6 +21,7 @@
 #include "manager/kvmanagerid.h"
 #include "manager/kvmanagertexture.h"
 #include "object/kvceffect.h"
+#include "object/kvcrandom.h"
 #include "object/kvcsystemeparticule.h"
 #include "object/kvparticulebudget.h"
 #include "object/kvparticulefile.h"
@@ -470,4 +471,85 @@ TEST_F(ParticuleEffectTexture, LoadGivesEachTexturedEmitterItsOwnTexture)
     // Points take no texture, as the one-emitter reader has it.
     EXPECT_EQ(effect.GetSystem(2).TextureId, -1);
     EXPECT_EQ(effect.GetSystem(2).GetName(), "camp");
+}
+
+namespace {
+
+// A one-shot of points at x that emits for `duration` ticks, each living
+// `life` ticks, its velocities drawn at random.
+KvCSystemeParticule OneShot(float x, int duration, int life)
+{
+    KvCSystemeParticule system = PointEmitter(x, 255, 255, 255);
+    system.SetMinLifeSpan(life);
+    system.SetMaxLifeSpan(life);
+    system.SetMinVelocityX(-0.2f);
+    system.SetMaxVelocityX(0.2f);
+    KvEffectTiming timing = system.GetTiming();
+    timing.Duration = duration;
+    timing.Loop = 0;
+    system.SetTiming(timing);
+    return system;
+}
+
+std::vector<float> Places(const KvCEffect &effect)
+{
+    std::vector<float> places;
+    for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i) {
+        for (const KvCParticule &particle : effect.GetSystem(i).GetParticles()) {
+            places.push_back(particle.GetDrawnCentre().x);
+            places.push_back(static_cast<float>(particle.GetLife()));
+        }
+        places.push_back(-1.0f);  // where one emitter's particles end
+    }
+    return places;
+}
+
+}  // namespace
+
+TEST(ParticuleEffect, FinishesWhenEveryEmitterHasFinished)
+{
+    KvCEffect effect;
+    effect.GetSystem(0) = OneShot(-1.0f, 2, 5);
+    effect.InsertEmitter(1, {"long", OneShot(1.0f, 2, 20), true});
+    effect.Start();
+    int finished = 0;
+    for (int tick = 1; tick <= 40 && finished == 0; ++tick) {
+        effect.Simulate();
+        if (effect.IsFinished())
+            finished = tick;
+    }
+    // The short one is over long before: the effect waits for the long one.
+    EXPECT_TRUE(effect.GetSystem(0).IsFinished());
+    EXPECT_GT(finished, 20);
+    effect.Restart();
+    EXPECT_FALSE(effect.IsFinished());
+}
+
+TEST(ParticuleEffect, SeekingShowsWhatPlayingTheWholeEffectShows)
+{
+    // Two emitters without seeds of their own draw from one generator in
+    // turn: a seek replays them together.
+    KvCEffect start;
+    start.GetSystem(0) = OneShot(-1.0f, 30, 25);
+    start.InsertEmitter(1, {"right", OneShot(1.0f, 30, 25), true});
+    KvCRandom random;
+    KvCRandom::Seed(11);
+    KvCEffect played = start;
+    played.Start();
+    for (int tick = 0; tick < 30; ++tick)
+        played.Simulate();
+    for (const int tick : {0, 1, 12, 29}) {
+        KvCRandom::Seed(11);
+        KvCEffect fresh = start;
+        fresh.Start();
+        for (int t = 0; t < tick; ++t)
+            fresh.Simulate();
+        KvCRandom::Seed(999);  // wherever the generator stands, the seek goes back
+        played.Seek(tick);
+        EXPECT_EQ(Places(played), Places(fresh)) << "tick " << tick;
+    }
+    played.Pause();
+    played.Seek(5);
+    EXPECT_TRUE(played.GetSystem(0).IsPaused());
+    EXPECT_TRUE(played.GetSystem(1).IsPaused());
 }

@@ -45,7 +45,7 @@ protected:
     // The effect's first `count` frames; [0] is frame 1.
     std::vector<std::vector<unsigned char>> Play(const KvCSystemeParticule &effect, int count)
     {
-        m_view.m_System = effect;
+        m_view.System() = effect;
         std::vector<std::vector<unsigned char>> frames;
         for (int i = 0; i < count; ++i)
             frames.push_back(Frame());
@@ -111,10 +111,10 @@ TEST_F(EffectFrames, NothingIsDrawnBeforeTheStartDelayAndThenTheUndelayedFramesF
     for (int frame = 1; frame <= 20 - delay; ++frame)
         EXPECT_EQ(late[frame + delay - 1], early[frame - 1]) << "frame " << frame;
     // A restart waits again.
-    m_view.m_System = delayed;
+    m_view.System() = delayed;
     for (int i = 0; i < 10; ++i)
         Frame();
-    m_view.m_System.Restart();
+    m_view.System().Restart();
     for (int frame = 1; frame <= delay + 1; ++frame)
         EXPECT_FALSE(Lit(Frame())) << "after a restart, frame " << frame;
     EXPECT_TRUE(Lit(Frame()));
@@ -127,12 +127,12 @@ TEST_F(EffectFrames, AOneShotEndsForGoodAndIsFinishedSaysSo)
     timing.Duration = 4;
     timing.Loop = 0;
     once.SetTiming(timing);
-    m_view.m_System = once;
+    m_view.System() = once;
     std::vector<std::vector<unsigned char>> frames;
     std::vector<bool> finished;
     for (int i = 0; i < 40; ++i) {
         frames.push_back(Frame());
-        finished.push_back(m_view.m_System.IsFinished());
+        finished.push_back(m_view.System().IsFinished());
     }
     // Lit from frame 2 until the last particle of the fourth tick has died
     // (lives up to 9), dark from then on.
@@ -152,15 +152,15 @@ TEST_F(EffectFrames, AOneShotEndsForGoodAndIsFinishedSaysSo)
         EXPECT_EQ(finished[frame - 1], frame >= last) << "after frame " << frame;
 
     // A restart plays it again; a loop never finishes.
-    m_view.m_System.Restart();
-    EXPECT_FALSE(m_view.m_System.IsFinished());
+    m_view.System().Restart();
+    EXPECT_FALSE(m_view.System().IsFinished());
     Frame();
     EXPECT_TRUE(Lit(Frame()));
     timing.Loop = 1;
     once.SetTiming(timing);
     const auto looped = Play(once, 40);
     EXPECT_TRUE(Lit(looped[39]));
-    EXPECT_FALSE(m_view.m_System.IsFinished());
+    EXPECT_FALSE(m_view.System().IsFinished());
 }
 
 TEST_F(EffectFrames, BurstsAppearOnTheirTicksAndNothingBetween)
@@ -176,13 +176,13 @@ TEST_F(EffectFrames, BurstsAppearOnTheirTicksAndNothingBetween)
     // One burst of 2 to 9 at tick 1.
     timing.Bursts[1] = {1, 2, 9, 1, 1};
     bursts.SetTiming(timing);
-    m_view.m_System = bursts;
+    m_view.System() = bursts;
     std::set<int> lit;
     std::vector<std::size_t> counts;
     for (int frame = 1; frame <= 44; ++frame) {
         if (Lit(Frame()))
             lit.insert(frame);
-        counts.push_back(m_view.m_System.GetParticleCount());
+        counts.push_back(m_view.System().GetParticleCount());
     }
     // A particle born in tick t (counted from 0) is drawn in frame t + 2,
     // and lives one frame.
@@ -194,10 +194,10 @@ TEST_F(EffectFrames, BurstsAppearOnTheirTicksAndNothingBetween)
 
     // The particle limit caps a burst.
     bursts.SetMaxParticule(12);
-    m_view.m_System = bursts;
+    m_view.System() = bursts;
     for (int i = 0; i < 4; ++i)
         Frame();
-    EXPECT_EQ(m_view.m_System.GetParticleCount(), 12u);
+    EXPECT_EQ(m_view.System().GetParticleCount(), 12u);
 }
 
 TEST_F(EffectFrames, APrewarmOfNTicksShowsAtFrameOneWhatFrameNPlusOneShowsWithout)
@@ -214,7 +214,7 @@ TEST_F(EffectFrames, APrewarmOfNTicksShowsAtFrameOneWhatFrameNPlusOneShowsWithou
     for (int frame = 1; frame <= 5; ++frame)
         EXPECT_EQ(warmed[frame - 1], cold[frame + prewarm - 1]) << "frame " << frame;
     // A restart warms it again.
-    m_view.m_System.Restart();
+    m_view.System().Restart();
     EXPECT_EQ(Frame(), cold[prewarm]);
 }
 
@@ -226,18 +226,18 @@ TEST_F(EffectFrames, SeekingToATickDrawsWhatPlayingThatFarDraws)
     const auto played = Play(effect, 30);
     ASSERT_TRUE(Lit(played[20]));
     for (int tick : {20, 5, 0, 29}) {
-        m_view.m_System.Seek(tick);
-        EXPECT_EQ(m_view.m_System.GetTimeTick(), tick);
+        m_view.System().Seek(tick);
+        EXPECT_EQ(m_view.System().GetTimeTick(), tick);
         EXPECT_EQ(Frame(), played[tick]) << "seek to " << tick;
     }
     // Seeking a paused effect leaves it paused where it was put: it draws that
     // frame again and again until it runs on.
-    m_view.m_System.Pause();
-    m_view.m_System.Seek(12);
-    EXPECT_TRUE(m_view.m_System.IsPaused());
+    m_view.System().Pause();
+    m_view.System().Seek(12);
+    EXPECT_TRUE(m_view.System().IsPaused());
     EXPECT_EQ(Frame(), played[12]);
     EXPECT_EQ(Frame(), played[12]);
-    m_view.m_System.Start();
+    m_view.System().Start();
     EXPECT_EQ(Frame(), played[12]);
     EXPECT_EQ(Frame(), played[13]);
 
@@ -249,7 +249,7 @@ TEST_F(EffectFrames, SeekingToATickDrawsWhatPlayingThatFarDraws)
     timing.Duration = 6;
     timed.SetTiming(timing);
     const auto timedPlay = Play(timed, 16);
-    m_view.m_System.Seek(9);
+    m_view.System().Seek(9);
     EXPECT_EQ(Frame(), timedPlay[9]);
 }
 

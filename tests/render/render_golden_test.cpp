@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample("sample-rain"), Sample("sample-portal"), Sample("sample-flipfire"),
                       Sample("sample-smokeswirl"), Sample("sample-flash"), Sample("sample-explosion", "18"),
                       Sample("sample-hitsparks", "6"), Sample("sample-muzzleflash", "4"),
-                      Sample("sample-drip"), Sample("sample-campfire")),
+                      Sample("sample-drip"), Sample("sample-campfire"), Sample("sample-blast", "12")),
     GoldenTestName);
 
 INSTANTIATE_TEST_SUITE_P(
