@@ -106,8 +106,12 @@ private:
     bool m_any = false;
 };
 
-// Adds the showing texels of one image (one mipmap level).
-void AddLevel(Extent &extent, const unsigned char *rgba, int width, int height, bool wraps)
+// Calls reach(u0, v0, u1, v1, u, v) for each showing texel of one image
+// (one mipmap level) with the box, in texture units, that the texel shows
+// in (linear filtering blends a texel into every sample less than a texel
+// from its centre: one texel further on each side) and its centre.
+template <typename Reach>
+void ForEachShowingTexel(const unsigned char *rgba, int width, int height, Reach reach)
 {
     const double du = 1.0 / width;
     const double dv = 1.0 / height;
@@ -116,21 +120,23 @@ void AddLevel(Extent &extent, const unsigned char *rgba, int width, int height, 
             const unsigned char *t = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
             if ((t[0] == 0 && t[1] == 0 && t[2] == 0) || t[3] == 0)
                 continue;
-            // Linear filtering blends a texel into every sample less than a
-            // texel from its centre: one texel further on each side.
-            const double u0 = (x - 1) * du;
-            const double v0 = (y - 1) * dv;
-            const double u1 = (x + 2) * du;
-            const double v1 = (y + 2) * dv;
-            for (int wu = -1; wu <= 1; ++wu) {
-                for (int wv = -1; wv <= 1; ++wv) {
-                    if (!wraps && (wu != 0 || wv != 0))
-                        continue;
-                    extent.Add(u0 + wu, v0 + wv, u1 + wu, v1 + wv);
-                }
-            }
+            reach((x - 1) * du, (y - 1) * dv, (x + 2) * du, (y + 2) * dv, (x + 0.5) * du, (y + 0.5) * dv);
         }
     }
+}
+
+// Adds the showing texels of one image (one mipmap level).
+void AddLevel(Extent &extent, const unsigned char *rgba, int width, int height, bool wraps)
+{
+    ForEachShowingTexel(rgba, width, height, [&](double u0, double v0, double u1, double v1, double, double) {
+        for (int wu = -1; wu <= 1; ++wu) {
+            for (int wv = -1; wv <= 1; ++wv) {
+                if (!wraps && (wu != 0 || wv != 0))
+                    continue;
+                extent.Add(u0 + wu, v0 + wv, u1 + wu, v1 + wv);
+            }
+        }
+    });
 }
 
 // Cell outlines, by texture, columns and rows.
@@ -153,38 +159,24 @@ void ForgetCells(GLuint texture)
 // the picture's bottom, v = 1 - (row + 1) / rows .. 1 - row / rows.
 void AddCells(std::vector<Extent> &extents, const unsigned char *rgba, int width, int height, int columns, int rows)
 {
-    const double du = 1.0 / width;
-    const double dv = 1.0 / height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned char *t = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
-            if ((t[0] == 0 && t[1] == 0 && t[2] == 0) || t[3] == 0)
-                continue;
-            // The texel widened by the filter's reach, in texture units.
-            const double u0 = (x - 1) * du;
-            const double v0 = (y - 1) * dv;
-            const double u1 = (x + 2) * du;
-            const double v1 = (y + 2) * dv;
-            const int c0 = std::max(0, static_cast<int>(std::floor(u0 * columns)));
-            const int c1 = std::min(columns - 1, static_cast<int>(std::floor(u1 * columns)));
-            const int r0 = std::max(0, static_cast<int>(std::floor((1.0 - v1) * rows)));
-            const int r1 = std::min(rows - 1, static_cast<int>(std::floor((1.0 - v0) * rows)));
-            for (int row = r0; row <= r1; ++row) {
-                for (int column = c0; column <= c1; ++column) {
-                    // Only texels of the cell itself count: a neighbour's
-                    // never reach a sample taken inside the cell's inset.
-                    const double cu0 = static_cast<double>(column) / columns;
-                    const double cv0 = 1.0 - static_cast<double>(row + 1) / rows;
-                    const double tu = (x + 0.5) * du;
-                    const double tv = (y + 0.5) * dv;
-                    if (tu < cu0 || tu > cu0 + 1.0 / columns || tv < cv0 || tv > cv0 + 1.0 / rows)
-                        continue;
-                    extents[static_cast<std::size_t>(row) * columns + column].Add(
-                        (u0 - cu0) * columns, (v0 - cv0) * rows, (u1 - cu0) * columns, (v1 - cv0) * rows);
-                }
+    ForEachShowingTexel(rgba, width, height, [&](double u0, double v0, double u1, double v1, double tu, double tv) {
+        const int c0 = std::max(0, static_cast<int>(std::floor(u0 * columns)));
+        const int c1 = std::min(columns - 1, static_cast<int>(std::floor(u1 * columns)));
+        const int r0 = std::max(0, static_cast<int>(std::floor((1.0 - v1) * rows)));
+        const int r1 = std::min(rows - 1, static_cast<int>(std::floor((1.0 - v0) * rows)));
+        for (int row = r0; row <= r1; ++row) {
+            for (int column = c0; column <= c1; ++column) {
+                // Only texels of the cell itself count: a neighbour's never
+                // reach a sample taken inside the cell's inset.
+                const double cu0 = static_cast<double>(column) / columns;
+                const double cv0 = 1.0 - static_cast<double>(row + 1) / rows;
+                if (tu < cu0 || tu > cu0 + 1.0 / columns || tv < cv0 || tv > cv0 + 1.0 / rows)
+                    continue;
+                extents[static_cast<std::size_t>(row) * columns + column].Add(
+                    (u0 - cu0) * columns, (v0 - cv0) * rows, (u1 - cu0) * columns, (v1 - cv0) * rows);
             }
         }
-    }
+    });
 }
 
 }  // namespace
