@@ -181,6 +181,9 @@ public:
     // The ticks the effect has played since it last started (its prewarm
     // not counted): what the timeline's counter shows.
     qint64 PlayedTicks();
+    // The timeline follows the preview's frames at most this often (a
+    // screen's rate), however many frames a second the preview draws.
+    static constexpr qint64 TimelineRefreshMs = 16;
     // Puts the effect where that many ticks of playing bring it, paused there.
     void SeekTo(qint64 nTick);
     // Ticks due on a steady clock: after nElapsedMs at nRate ticks a second,
@@ -476,4 +479,5 @@ private:
     QCheckBox *m_pLoopBox = nullptr;  // the Loop value's tick box, over its hidden list
     QElapsedTimer m_TickClock;  // the steady rate's clock, since it last started
     qint64 m_nClockTicks = 0;   // ticks run on it
+    QElapsedTimer m_TimelineClock;  // since the timeline last followed the frames
 };

@@ -243,7 +243,14 @@ void CPyrelabDlg::OnFramePainted()
     KvCEffect &effect = m_pGlView->m_Effect;
     if (m_pReplay->isChecked() && !System().IsPaused() && effect.IsFinished())
         effect.Restart();
-    ShowTimeline();
+    // The bar and the tick counter follow the frames as often as a screen
+    // shows pictures, not as often as the preview draws them: repainting the
+    // widgets for each of several hundred frames a second costs the preview
+    // a tenth of its frames. The next frame shows a state that changed since.
+    if (!m_TimelineClock.isValid() || m_TimelineClock.elapsed() >= TimelineRefreshMs) {
+        m_TimelineClock.start();
+        ShowTimeline();
+    }
     ScheduleTicks();
 }
 

@@ -12,6 +12,7 @@
 
 #include "object/kvceffect.h"
 #include "object/kvcsystemeparticule.h"
+#include "overlayfont.h"
 
 // The drawable a host should ask for before the view draws into it.
 struct CGlPixelFormat {
@@ -225,6 +226,7 @@ private:
     float m_fRotY;
     KvCVec3D m_Target;
     bool m_bGridBuilt = false;  // whether this view compiled the grid's list
+    COverlayFont m_OverlayFont;
     float m_fAspect = 1.0f;  // of the drawable, as ResizeScene was last told
     float m_fBackground[3] = {0.0f, 0.0f, 0.0f};
 };

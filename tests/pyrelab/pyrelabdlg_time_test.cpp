@@ -63,6 +63,7 @@ private slots:
     void ticksDueOnASteadyClock_data();
     void ticksDueOnASteadyClock();
     void aSteadyRateRunsNoTickWhilePaused();
+    void theTimelineFollowsTheFramesAtScreenRate();
 
 private:
     QTemporaryDir m_settings;
@@ -80,6 +81,21 @@ void PyrelabTimeTest::init()
 {
     KvTest::ClearSettings();
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *pWidget) { pWidget->installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
 
 void PyrelabTimeTest::theBarScrubsTheEffectAndPausesIt()
 {
@@ -344,4 +360,37 @@ void PyrelabTimeTest::aSteadyRateRunsNoTickWhilePaused()
 }
 
 QTEST_MAIN(PyrelabTimeTest)
+void PyrelabTimeTest::theTimelineFollowsTheFramesAtScreenRate()
+{
+    RecordingDlg dlg;
+    ShowAndWait(dlg);
+    CPreviewWidget *pPreview = dlg.Preview();
+    QVERIFY(pPreview);
+    QTRY_VERIFY(pPreview->IsSceneReady());
+    CTimelineWidget *pBar = dlg.TimelineBar();
+    QVERIFY(pBar);
+    PaintCounter counter(pBar);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 nFramesBefore = pPreview->FramesPainted();
+    QTest::qWait(600);
+    const qint64 nElapsed = clock.elapsed();
+    const qint64 nFrames = pPreview->FramesPainted() - nFramesBefore;
+    QVERIFY(nFrames > 0);
+    // However many frames the preview draws, the bar is painted no more
+    // often than every TimelineRefreshMs, and never more often than a frame.
+    QVERIFY2(counter.m_nPaints <= nElapsed / CPyrelabDlg::TimelineRefreshMs + 3,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.m_nPaints).arg(nElapsed)));
+    QVERIFY(counter.m_nPaints <= nFrames + 1);
+    QVERIFY(counter.m_nPaints > 0);
+    // Once the effect stands, the bar and the counter catch up with it.
+    dlg.TogglePause();
+    QVERIFY(dlg.System().IsPaused());
+    const qint64 nAt = dlg.PlayedTicks();
+    QTRY_COMPARE(pBar->Tick(), nAt);
+    auto *pTick = dlg.findChild<QLabel *>(QStringLiteral("timeline:tick"));
+    QVERIFY(pTick);
+    QTRY_COMPARE(pTick->text(), QStringLiteral("Tick %1").arg(nAt));
+}
+
 #include "pyrelabdlg_time_test.moc"
