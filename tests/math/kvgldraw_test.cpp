@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "glcapture.h"
@@ -305,20 +304,8 @@ TEST_F(KvGlDrawPanel, PanelAddsItsColourInsideItsRectangleFromTheTopLeft)
 
 // ------------------------------------------------------ text with fonts
 
-class KvGlDrawText : public KvTest::GlTest {
+class KvGlDrawText : public KvTest::GlTextTest {
 protected:
-    void SetUp() override
-    {
-        KvTest::GlTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        const char *display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "bitmap fonts need an X display (run under xvfb-run)";
-        // With a display at hand, failing to use it is a fault, not a skip.
-        ASSERT_TRUE(EnsureGlutInitialised()) << "freeglut could not use DISPLAY=" << display;
-    }
-
     static std::vector<FeedbackVertex> Bitmaps(const std::function<void()> &draw)
     {
         std::vector<FeedbackVertex> out;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,17 +23,13 @@ using KvTest::FeedbackPrimitive;
 constexpr int Width = 400;
 constexpr int Height = 200;
 
-class OverlayFontTest : public KvTest::GlTest {
+class OverlayFontTest : public KvTest::GlTextTest {
 protected:
     void SetUp() override
     {
-        KvTest::GlTest::SetUp();
-        if (HasFatalFailure())
+        KvTest::GlTextTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        const char *display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "bitmap fonts need an X display (run under xvfb-run)";
-        ASSERT_TRUE(EnsureGlutInitialised()) << "freeglut could not use DISPLAY=" << display;
         // The shared context is too small to lend the glyphs a corner.
         static Korvane::HeadlessGlContext *big = new Korvane::HeadlessGlContext(Width, Height);
         ASSERT_TRUE(big->IsValid()) << big->Error();
@@ -56,7 +51,7 @@ protected:
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "drawing left a GL error";
             ASSERT_TRUE(Context().MakeCurrent());
         }
-        KvTest::GlTest::TearDown();
+        KvTest::GlTextTest::TearDown();
     }
 
     // A scene behind the text that no two neighbouring pixels share: were

@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+
 #include "headlessgl.h"
+#include "math/kvgldraw.h"
 
 namespace KvTest {
 
@@ -136,6 +139,18 @@ void GlTest::SetUp()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+void GlTextTest::SetUp()
+{
+    GlTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "bitmap fonts need an X display (run under xvfb-run)";
+    // With a display at hand, failing to use it is a fault, not a skip.
+    ASSERT_TRUE(EnsureGlutInitialised()) << "freeglut could not use DISPLAY=" << display;
 }
 
 void GlTest::TearDown()

@@ -57,4 +57,11 @@ protected:
     static Korvane::HeadlessGlContext &Context();
 };
 
+// GlTest for code that draws bitmap text: skipped where no X display is set,
+// failed where one is set and freeglut cannot use it.
+class GlTextTest : public GlTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace KvTest
