@@ -1,12 +1,12 @@
 // CPyrelabDlg: the particle editor's window. This file holds its life (built,
 // started, shown), where its data comes from, the commands that are not the
-// rows' (pause, restart, grid, emitter outline, background, About), the undo
-// history and the messages. The other jobs have files of their own:
-// pyrelabdlg_layout.cpp (controls in dialog units, the window's parts, the
-// menu), pyrelabdlg_rows.cpp (the parameter rows and lists),
-// pyrelabdlg_camera.cpp (mouse, wheel, the steady turns and the camera
-// commands), pyrelabdlg_texture.cpp (the particle texture) and
-// pyrelabdlg_file.cpp (load, save, recent files and close).
+// rows' or a piece's (grid, emitter outline, background, About), the undo
+// history, the timer and the mouse (handed to the camera) and the messages.
+// pyrelabdlg_layout.cpp places the controls in dialog units and builds the
+// menu; pyrelabdlg_rows.cpp binds the parameter rows and lists; the texture,
+// the emitter list, files and reload keep their code in pyrelabdlg_*.cpp.
+// The camera (pyrelabcamera.h), the timeline (pyrelabtimeline.h) and the
+// curves (pyrelabcurves.h) are pieces with their own state.
 #include "pyrelabdlg.h"
 
 #include <QAction>
@@ -18,13 +18,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QWheelEvent>
 
 #include "caboutdlg.h"
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "pyrelabapp.h"
+#include "pyrelabcamera.h"
+#include "pyrelabcurves.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtimeline.h"
 #include "safename.h"
 #include "tools/kvdatafolder.h"
 
@@ -32,7 +37,10 @@ CPyrelabDlg::CPyrelabDlg(QWidget *pParent, const QString &sDataOption)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_pGlView(std::make_unique<CGlView>()), m_hIcon(CPyrelabApp::ApplicationIcon())
+      m_pGlView(std::make_unique<CGlView>()), m_hIcon(CPyrelabApp::ApplicationIcon()),
+      m_pCamera(std::make_unique<CPyrelabCamera>(*this)),
+      m_pTimeline(std::make_unique<CPyrelabTimeline>(*this)),
+      m_pCurves(std::make_unique<CPyrelabCurves>(*this, *this))
 {
     setWindowTitle(QStringLiteral("Pyrelab[*]"));
     FindData(sDataOption);
@@ -121,7 +129,6 @@ void CPyrelabDlg::OnInitDialog()
 
     connect(&m_Timer, &QTimer::timeout, this, &CPyrelabDlg::OnTimer);
     m_Timer.start(1);
-    m_RotationClock.start();
 }
 
 QString CPyrelabDlg::PreviewFailureMessage(const QString &sReason)
@@ -139,35 +146,6 @@ void CPyrelabDlg::OnPreviewFailed(const QString &sReason)
     // on, so the effect can still be edited and saved.
     qWarning("Pyrelab: the preview is not available: %s", qPrintable(sReason));
     ShowMessage(QStringLiteral("Pyrelab"), PreviewFailureMessage(sReason), QMessageBox::Warning);
-}
-
-void CPyrelabDlg::TogglePause()
-{
-    // Every emitter together, as the selected one goes.
-    KvCEffect &effect = m_pGlView->m_Effect;
-    if (System().IsPaused())
-        effect.Start();
-    else
-        effect.Pause();
-    m_pPauseAction->setChecked(System().IsPaused());
-}
-
-void CPyrelabDlg::RestartEffect()
-{
-    m_pGlView->m_Effect.Restart();
-    RedrawPreview();
-}
-
-void CPyrelabDlg::StepOneTick()
-{
-    KvCEffect &effect = m_pGlView->m_Effect;
-    if (!System().IsPaused())
-        TogglePause();
-    // A paused frame draws without ageing: the tick is the simulation's.
-    effect.Start();
-    effect.Simulate();
-    effect.Pause();
-    RedrawPreview();
 }
 
 void CPyrelabDlg::OnShowGrid()
@@ -201,11 +179,16 @@ EditState CPyrelabDlg::CurrentState() const
     return EditState::Capture(m_pGlView->m_Effect, m_pGlView->SelectedEmitter(), EmitterTexturePaths());
 }
 
+void CPyrelabDlg::Commit(const EditState &before)
+{
+    Commit(before, 0, false);
+}
+
 void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
 {
     m_History.Commit(before, CurrentState(), nSpinId, bHeld);
     UpdateCommands();
-    OnEffectEdited(before);
+    m_pTimeline->EffectEdited(before);
 }
 
 void CPyrelabDlg::RestoreState(const EditState &state)
@@ -222,7 +205,7 @@ void CPyrelabDlg::RestoreState(const EditState &state)
     const EditState before = CurrentState();
     state.Restore(System());
     ShowSystemValues();
-    OnEffectEdited(before);
+    m_pTimeline->EffectEdited(before);
 }
 
 bool CPyrelabDlg::TakeBackTyping()
@@ -269,6 +252,56 @@ void CPyrelabDlg::UpdateCommands()
     const QString sFile = m_sFilePath.isEmpty() ? QString() : QFileInfo(m_sFilePath).fileName();
     setWindowTitle(sFile.isEmpty() ? QStringLiteral("Pyrelab[*]")
                                    : QStringLiteral("Pyrelab - %1[*]").arg(sFile));
+}
+
+void CPyrelabDlg::OnTimer()
+{
+    m_pCamera->Turn();
+    if (m_pPreview)
+        m_pPreview->update();
+}
+
+void CPyrelabDlg::RedrawPreview()
+{
+    m_pPreviewCtrl->update();
+}
+
+// The camera takes the drags and wheel turns that move it; the rest goes on
+// as in any dialog.
+void CPyrelabDlg::mousePressEvent(QMouseEvent *pEvent)
+{
+    if (!m_pCamera->MousePress(pEvent))
+        QDialog::mousePressEvent(pEvent);
+}
+
+void CPyrelabDlg::mouseMoveEvent(QMouseEvent *pEvent)
+{
+    if (!m_pCamera->MouseMove(pEvent))
+        QDialog::mouseMoveEvent(pEvent);
+}
+
+void CPyrelabDlg::mouseReleaseEvent(QMouseEvent *pEvent)
+{
+    if (!m_pCamera->MouseRelease(pEvent))
+        QDialog::mouseReleaseEvent(pEvent);
+}
+
+void CPyrelabDlg::wheelEvent(QWheelEvent *pEvent)
+{
+    if (!OnMouseWheel(pEvent))
+        QDialog::wheelEvent(pEvent);
+}
+
+bool CPyrelabDlg::OnMouseWheel(QWheelEvent *pEvent)
+{
+    return m_pCamera->Wheel(pEvent);
+}
+
+bool CPyrelabDlg::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (OnLabelEvent(pWatched, pEvent))
+        return true;
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CPyrelabDlg::OnAbout()

@@ -33,13 +33,15 @@
 #include "cspinarrows.h"
 #include "cvalueedit.h"
 #include "edithistory.h"
+#include "pyrelabhost.h"
 #include "pyrelablayout.h"
 
-class CCurveEditor;
 class CEmitterList;
 class CGlView;
 class CPreviewWidget;
-class CTimelineWidget;
+class CPyrelabCamera;
+class CPyrelabCurves;
+class CPyrelabTimeline;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -52,31 +54,10 @@ class QToolButton;
 class KvCSystemeParticule;
 struct KvEffectEmitter;
 
-class CPyrelabDlg : public QDialog {
+class CPyrelabDlg : public QDialog, public CPyrelabHost, public CPyrelabQuestions {
     Q_OBJECT
 
 public:
-    // Ids of the controls that are not parameter rows or lists.
-    enum ControlId {
-        IDOK_QUIT = 1,
-        IDC_PREVIEW = 103,
-        IDC_SHOW_GRID = 1000,
-        IDC_EMITTER_TYPE = 1013,
-        IDC_RESET = 1014,
-        IDC_CHANGE_TEXTURE = 1043,
-        IDC_SAVE = 1044,
-        IDC_LOAD = 1045,
-        IDC_ROTATION_X = 1046,
-        IDC_ROTATION_Y = 1047,
-        IDC_SHOW_EMITTER = 1049,
-        IDC_TEXTURE_FRAME = 1050,
-        IDC_PARTICLE_TYPE = 1051,
-    };
-
-    // Pixels of mouse movement per degree of camera rotation.
-    static constexpr double DragFactor = 3.6;
-    // Degrees per second of the "Rotation X" and "Rotation Y" turns.
-    static constexpr double AutoRotationSpeed = 30.0;
     // Pixels of a drag on a row's label per step of its value.
     static constexpr int ScrubPixels = 4;
     // Recent effects the menu offers.
@@ -86,13 +67,6 @@ public:
     // and the gap it leaves the preview.
     static constexpr int EmitterListWidth = 62;
     static constexpr int EmitterListGap = 4;
-
-    // How the user answered the unsaved-changes question.
-    enum class SaveChoice { Save, Discard, Cancel };
-    // What the unsaved changes would be lost to.
-    enum class SaveReason { Close, Load };
-    // How the user answered the offer to copy a texture beside the effect.
-    enum class CopyChoice { Copy, DontCopy };
 
     // Builds the dialog, its preview and its rows, all at their start values.
     // The data folder (textures, sample effects) is found by the tools'
@@ -104,24 +78,17 @@ public:
     QRect MapDialogRect(const QRect &rDialogUnits) const;
 
     // The preview's view, which owns the edited effect.
-    CGlView &GlView() { return *m_pGlView; }
+    CGlView &GlView() override { return *m_pGlView; }
     // The selected emitter's particle system, which the rows edit.
     KvCSystemeParticule &System();
     // The list of the effect's emitters beside the rows.
     CEmitterList *EmitterList() const { return m_pEmitterList; }
     // The preview widget, or null where no OpenGL context can be made (the
     // control is then an empty black frame).
-    CPreviewWidget *Preview() const { return m_pPreview; }
+    CPreviewWidget *Preview() const override { return m_pPreview; }
     // The spin arrows and the value box of a row, by either id.
     CSpinArrows *Spin(int nId) const;
     CValueEdit *Edit(int nId) const;
-    // The switch that turns a curve over the life on or off ("SizeKeys",
-    // "ColorKeys", "BlendingKeys"), and the curve editor (null until a
-    // curve is first edited).
-    QToolButton *CurveSwitch(const QString &sKey) const;
-    CCurveEditor *CurveEditor() const { return m_pCurveEditor; }
-    // Opens the curve editor on a curve that is on.
-    void EditCurve(const QString &sKey);
     // The scrolling column of parameter groups right of the preview.
     QScrollArea *ParameterColumn() const { return m_pParameterScroll; }
     // The line under everything that tells what the editor misses (no data
@@ -139,8 +106,8 @@ public:
     QString TexturePath() const { return m_sTexturePath; }
     // The data folder found at start (absolute), empty when none was, and
     // its Textures folder, empty when there is none.
-    QString DataFolder() const { return m_sDataFolder; }
-    QString TextureFolder() const { return m_sTextureFolder; }
+    QString DataFolder() const override { return m_sDataFolder; }
+    QString TextureFolder() const override { return m_sTextureFolder; }
     // The effects the menu offers to open again, the latest first.
     QStringList RecentFiles() const;
     // Where the Load dialog starts: the open effect's folder, else the
@@ -172,24 +139,11 @@ public:
     // allowed for.
     static QRect StartGeometry(const QSize &designed, const QSize &minimum, const QRect &available);
 
-    // The timeline under the preview (pyrelabdlg_time.cpp): its bar, and the
-    // playback rate, 0 for "As drawn" (a tick a frame drawn) or ticks a
-    // second kept on the clock however fast frames are drawn.
-    CTimelineWidget *TimelineBar() const { return m_pTimelineBar; }
-    int PlaybackRate() const;
-    void SetPlaybackRate(int nTicksPerSecond);
-    // The ticks the effect has played since it last started (its prewarm
-    // not counted): what the timeline's counter shows.
-    qint64 PlayedTicks();
-    // The timeline follows the preview's frames at most this often (a
-    // screen's rate), however many frames a second the preview draws.
-    static constexpr qint64 TimelineRefreshMs = 16;
-    // Puts the effect where that many ticks of playing bring it, paused there.
-    void SeekTo(qint64 nTick);
-    // Ticks due on a steady clock: after nElapsedMs at nRate ticks a second,
-    // with nTicksRun already run (updated); never more than a second's worth
-    // at once, so a stalled window does not race to catch up.
-    static int TicksDue(qint64 nElapsedMs, int nRate, qint64 &nTicksRun);
+    // The pieces of the window, each with its own state and controls
+    // (pyrelabhost.h says how they talk to the window).
+    CPyrelabCamera &Camera() const { return *m_pCamera; }
+    CPyrelabTimeline &Timeline() const { return *m_pTimeline; }
+    CPyrelabCurves &Curves() const { return *m_pCurves; }
 
 public slots:
     void OnReset();
@@ -205,19 +159,6 @@ public slots:
     void OnShowEmitter();
     void Undo();
     void Redo();
-    // Space: freezes the effect, or lets it run on.
-    void TogglePause();
-    // R: plays the effect again from its first tick.
-    void RestartEffect();
-    // Period: one tick forward, pausing the effect first.
-    void StepOneTick();
-    // Home: the camera the editor starts with.
-    void ResetView();
-    // F: the camera aimed at the live particles, near enough to fill the view.
-    void FrameEffect();
-    // "Invert wheel": the wheel moves the scene the other way (remembered).
-    void SetInvertWheel(bool bInvert);
-    bool IsWheelInverted() const { return m_bInvertWheel; }
     // Asks for the preview's background colour.
     void OnBackgroundColour();
     // Opens the About box.
@@ -233,29 +174,20 @@ public slots:
     static QString PreviewFailureMessage(const QString &sReason);
 
 protected:
-    // Tells the user something; tests replace it to read the text without a
-    // modal loop.
-    virtual void ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon icon);
-    // Asks for a file to open or to save (empty: cancelled). Tests supply
-    // the answer instead.
-    virtual QString AskOpenFileName(const QString &sCaption, const QStringList &filters,
-                                    const QString &sFolder);
-    virtual QString AskSaveFileName(const QString &sCaption, const QStringList &filters,
-                                    const QString &sDefaultSuffix, const QString &sSuggested);
-    // Asks whether to save unsaved changes before they would be lost.
-    virtual SaveChoice AskSaveChanges(SaveReason reason);
-    // Offers to copy a texture into the texture folder beside a saved effect.
-    virtual CopyChoice AskCopyTexture(const QString &sTexture, const QString &sFolder);
-    // Asks whether a different picture of that name in the texture folder
-    // may be replaced.
-    virtual bool AskReplaceTexture(const QString &sExisting);
-    // Asks for a colour under a title; an invalid colour: cancelled.
-    virtual QColor AskColour(const QColor &initial, const QString &sTitle);
+    // What the window tells and asks the user (pyrelabhost.h): message
+    // boxes and file dialogs. Tests answer instead, without a modal loop.
+    void ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon icon) override;
+    QString AskOpenFileName(const QString &sCaption, const QStringList &filters,
+                            const QString &sFolder) override;
+    QString AskSaveFileName(const QString &sCaption, const QStringList &filters,
+                            const QString &sDefaultSuffix, const QString &sSuggested) override;
+    SaveChoice AskSaveChanges(SaveReason reason) override;
+    CopyChoice AskCopyTexture(const QString &sTexture, const QString &sFolder) override;
+    bool AskReplaceTexture(const QString &sExisting) override;
+    QColor AskColour(const QColor &initial, const QString &sTitle) override;
+    bool AskReloadChanged(const QString &sPath) override;
     // Runs the About box modally.
     virtual void ShowAbout();
-    // The open file changed on disk while the effect has unsaved changes:
-    // whether to reload it (and lose them).
-    virtual bool AskReloadChanged(const QString &sPath);
 
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseMoveEvent(QMouseEvent *pEvent) override;
@@ -279,35 +211,43 @@ private:
         QComboBox *pCombo = nullptr;
     };
 
-    // The program's name, the caption of its messages.
-    static constexpr const char *ProgramName = "Pyrelab";
+    // What the pieces ask of the window (pyrelabhost.h).
+    QWidget *Window() override { return this; }
+    QWidget *PreviewControl() const override { return m_pPreviewCtrl; }
+    void RedrawPreview() override;
+    QWidget *Panel(CPyrelabPanel panel) const override;
+    QRect PanelRect(CPyrelabPanel panel, const QRect &rDialogUnits) const override;
+    EditState CurrentState() const override;
+    void Commit(const EditState &before) override;
+    void CommitTypedValue() override;
+    void ShowSystemValues() override;
+    void EnableRow(std::string_view key, bool bEnabled) override;
+    void SetStatus(const QString &sText) override;
 
     // pyrelabdlg.cpp: start-up, the undo history, the data folder.
     void OnInitDialog();
     void FindData(const QString &sDataOption);
-    void SetStatus(const QString &sText);
     void OnPreviewFailed(const QString &sReason);
-    EditState CurrentState() const;
     void RestoreState(const EditState &state);
-    void Commit(const EditState &before, int nSpinId = 0, bool bHeld = false);
+    // One undo step; nSpinId names the spin arrows that made it (0: anything
+    // else), bHeld says it repeats an arrow held down.
+    void Commit(const EditState &before, int nSpinId, bool bHeld);
     // Shows the value again in every box holding typed text; whether any did.
     bool TakeBackTyping();
     void UpdateCommands();
     // pyrelabdlg_layout.cpp
     void BuildControls();
     void BuildMenu(QMenu *pMenu);
-    QWidget *Panel(CPyrelabPanel panel) const;
-    QRect PanelRect(CPyrelabPanel panel, const QRect &rDialogUnits) const;
+    // The Loop value's tick box, over its list in the Time group.
+    void BuildLoopBox();
     void LayoutControls();
     QSize DesignedSize() const;
     // pyrelabdlg_rows.cpp
     void OnSpinDelta(RowControls &row, CSpinArrows::DeltaPos *pDelta);
     void OnValueEntered(RowControls &row);
-    void CommitTypedValue();
     void ShowRowValue(RowControls &row, double value);
     void ShowFollowers(const RowControls &edited);
     void UpdateData();
-    void ShowSystemValues();
     void SelectByData(QComboBox *pCombo, int nValue);
     void OnListChoice(const ListControls &list);
     // The colour buttons of the birth and end colours: a click picks Max and
@@ -319,10 +259,9 @@ private:
     static int WheelStep(const RowControls &row, Qt::KeyboardModifiers modifiers);
     // A drag on a row's label: the row's value follows the mouse.
     bool OnLabelEvent(QObject *pWatched, QEvent *pEvent);
-    // pyrelabdlg_camera.cpp
+    // pyrelabdlg.cpp: the timer and the mouse, for the camera.
     void OnTimer();
     bool OnMouseWheel(QWheelEvent *pEvent);
-    void RedrawPreview();
     // pyrelabdlg_texture.cpp
     void OnSceneReady();
     bool UploadTexture(const QString &sPath, QString *pError);
@@ -379,12 +318,6 @@ private:
     std::unique_ptr<CGlView> m_pGlView;
     QWidget *m_pPreviewCtrl = nullptr;  // control 103
     CPreviewWidget *m_pPreview = nullptr;  // the same control when it can preview
-    QPoint m_ptLastMouse;
-    enum class DragMode { None, Orbit, Pan };
-    DragMode m_Drag = DragMode::None;
-    Qt::MouseButton m_DragButton = Qt::NoButton;
-    bool m_bInvertWheel = false;
-    int m_nWheelRemainder = 0;
     QIcon m_hIcon;
 
     QScrollArea *m_pParameterScroll = nullptr;
@@ -393,8 +326,6 @@ private:
     QLabel *m_pStatus = nullptr;
     QCheckBox *m_btnShowGrid = nullptr;
     QCheckBox *m_btnShowEmitter = nullptr;
-    QCheckBox *m_btnRotationX = nullptr;
-    QCheckBox *m_btnRotationY = nullptr;
     QComboBox *m_cbEmitterType = nullptr;
     QComboBox *m_cbParticleType = nullptr;
     QLabel *m_pTextureFrame = nullptr;
@@ -403,8 +334,6 @@ private:
     QMenu *m_pRecentMenu = nullptr;
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
-    QAction *m_pPauseAction = nullptr;
-    QAction *m_pInvertWheelAction = nullptr;
     std::vector<RowControls> m_Rows;    // one for each row of the table, never resized after
     std::vector<ListControls> m_Lists;  // one for each list of the table
     // The colour buttons: birth colour, then end colour.
@@ -428,7 +357,6 @@ private:
     QTimer m_FileSettle;
     QByteArray m_FileBytes;
     int m_nFileRetries = 0;
-    QElapsedTimer m_RotationClock;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 
     CEmitterList *m_pEmitterList = nullptr;
@@ -447,37 +375,14 @@ private:
     // Texture copies the user declined, as "picture|folder", not offered again.
     QSet<QString> m_DeclinedCopies;
 
-    // pyrelabdlg_curves.cpp: the curve switches and the curve editor; the
-    // end rows a curve replaces are greyed while it is on.
-    void BuildCurveControls();
-    void OnCurveSwitch(int nCurve, bool bOn);
-    void OnCurveEdited(bool bFinal);
-    void ShowCurveSwitches();
-    std::vector<QToolButton *> m_CurveSwitches;  // one per text value of the effect description
-    CCurveEditor *m_pCurveEditor = nullptr;
-    std::unique_ptr<EditState> m_pCurveBefore;  // the state before a drag under way
     // The texture's thumbnail shows the flipbook's grid and frame numbers
     // over the picture (m_ThumbnailBase), drawn again when the grid changes.
     void ShowFlipbookGrid(bool bPictureChanged = false);
     QPixmap m_ThumbnailBase;
     int m_nThumbnailGrid[3] = {0, 0, 0};  // columns, rows, frames last drawn
-    // pyrelabdlg_time.cpp: the timeline under the preview, the playback
-    // rate, replaying a one-shot when it finishes or is edited.
-    void BuildTimeline();
-    // Places the timeline along the bottom of the preview's room; its height.
-    int LayoutTimeline(int nLeft, int nRight, int nBottom);
-    void OnFramePainted();
-    void ShowTimeline();
-    void ScheduleTicks();
-    void OnEffectEdited(const EditState &before);
-    QWidget *m_pTimeline = nullptr;
-    CTimelineWidget *m_pTimelineBar = nullptr;
-    QToolButton *m_pPlayButton = nullptr;
-    QLabel *m_pTickLabel = nullptr;
-    QComboBox *m_pRateList = nullptr;
-    QCheckBox *m_pReplay = nullptr;
-    QCheckBox *m_pLoopBox = nullptr;  // the Loop value's tick box, over its hidden list
-    QElapsedTimer m_TickClock;  // the steady rate's clock, since it last started
-    qint64 m_nClockTicks = 0;   // ticks run on it
-    QElapsedTimer m_TimelineClock;  // since the timeline last followed the frames
+
+    // The pieces of the window; made before its controls, gone before the view.
+    std::unique_ptr<CPyrelabCamera> m_pCamera;
+    std::unique_ptr<CPyrelabTimeline> m_pTimeline;
+    std::unique_ptr<CPyrelabCurves> m_pCurves;
 };

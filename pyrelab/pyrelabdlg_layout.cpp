@@ -29,7 +29,10 @@
 #include "cpreviewwidget.h"
 #include "cvalueedit.h"
 #include "dialogunits.h"
+#include "pyrelabcamera.h"
+#include "pyrelabcurves.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtimeline.h"
 
 namespace {
 
@@ -118,7 +121,6 @@ void CPyrelabDlg::BuildControls()
                                   Qt::QueuedConnection);
     }
     PlaceControl(*this, m_pPreviewCtrl, IDC_PREVIEW, QRect(7, 7, 365, 326));
-    m_pPreviewCtrl->installEventFilter(this);
     // A click in the preview takes the focus from a value box, so the keys
     // (Space, R, F, ...) are the window's again.
     m_pPreviewCtrl->setFocusPolicy(Qt::ClickFocus);
@@ -167,16 +169,11 @@ void CPyrelabDlg::BuildControls()
                              bottom, QRect(23, 358, 58, 10));
     m_btnShowGrid = place(new QCheckBox(QStringLiteral("Show grille"), pStrip), IDC_SHOW_GRID, bottom,
                           QRect(23, 384, 53, 10));
-    m_btnRotationY = place(new QCheckBox(QStringLiteral("Rotation Y"), pStrip), IDC_ROTATION_Y, bottom,
-                           QRect(23, 410, 49, 10));
-    m_btnRotationX = place(new QCheckBox(QStringLiteral("Rotation X"), pStrip), IDC_ROTATION_X, bottom,
-                           QRect(23, 436, 49, 10));
+    m_pCamera->BuildControls();
     m_btnShowEmitter->setToolTip(tr("Outline the emitter's shape in yellow"));
     m_btnShowGrid->setToolTip(tr("Show the reference grid"));
-    m_btnRotationY->setToolTip(tr("Turn the camera steadily about the vertical axis"));
-    m_btnRotationX->setToolTip(tr("Turn the camera steadily over the top (Home brings it back)"));
     // Check boxes take the width their captions need; the group has room.
-    for (QCheckBox *pCheck : {m_btnShowEmitter, m_btnShowGrid, m_btnRotationY, m_btnRotationX})
+    for (QCheckBox *pCheck : {m_btnShowEmitter, m_btnShowGrid, m_pCamera->RotationY(), m_pCamera->RotationX()})
         pCheck->resize(qMax(pCheck->width(), pCheck->sizeHint().width()), pCheck->height());
 
     // A Linux window has no system menu of ours: the About item and the
@@ -279,8 +276,9 @@ void CPyrelabDlg::BuildControls()
         controls.pSpin->SetStepSizes(steps.nPlain, steps.nCoarse, steps.nFine);
     }
     BuildColourButtons();
-    BuildCurveControls();
-    BuildTimeline();
+    m_pCurves->BuildControls();
+    m_pTimeline->BuildControls();
+    BuildLoopBox();
     // The column's groups and the window's right edge; as tall as its groups.
     m_pParameterPanel->resize(
         PanelRect(CPyrelabPanel::Parameters,
@@ -308,7 +306,7 @@ void CPyrelabDlg::BuildControls()
                std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
     });
     std::vector<QWidget *> order = {pSave, pLoad, pReset, m_pQuit, m_btnShowEmitter, m_btnShowGrid,
-                                    m_btnRotationY, m_btnRotationX, m_pMenuButton};
+                                    m_pCamera->RotationY(), m_pCamera->RotationX(), m_pMenuButton};
     for (const auto &entry : chain)
         order.push_back(std::get<3>(entry));
     order.push_back(pChange);
@@ -417,7 +415,7 @@ void CPyrelabDlg::LayoutControls()
     // The emitter list stands between the preview and the column; the
     // timeline runs under the preview alone.
     const int nPreviewRight = LayoutEmitterList(nLeft - nGap, corner.top(), nStripTop - 1);
-    const int nTimeline = LayoutTimeline(corner.left(), nPreviewRight - 1, nStripTop);
+    const int nTimeline = m_pTimeline->Layout(corner.left(), nPreviewRight - 1, nStripTop);
     m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nPreviewRight - 1, nStripTop - 1 - nTimeline)));
 }
 
@@ -426,46 +424,51 @@ void CPyrelabDlg::BuildMenu(QMenu *pMenu)
     // Keyboard commands, listed in the menu with their keys. Window-wide, so
     // Space pauses even when a button has the focus, and never presses it; a
     // value box keeps the keys it types with (letters, Space, the period).
+    // Each command goes to the piece of the window that does it.
     auto addCommand = [this, pMenu](const QString &sText, const QList<QKeySequence> &keys,
-                                    auto slot) {
+                                    auto *pReceiver, auto slot) {
         auto *pAction = new QAction(sText, this);
         pAction->setShortcuts(keys);
         pAction->setShortcutContext(Qt::WindowShortcut);
         addAction(pAction);
         pMenu->addAction(pAction);
-        connect(pAction, &QAction::triggered, this, slot);
+        connect(pAction, &QAction::triggered, pReceiver, slot);
         return pAction;
     };
-    addCommand(tr("&Load..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, &CPyrelabDlg::OnLoad);
+    addCommand(tr("&Load..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, this, &CPyrelabDlg::OnLoad);
     m_pRecentMenu = pMenu->addMenu(tr("Load &recent"));
     m_pRecentMenu->setObjectName(QStringLiteral("recent"));
     connect(m_pRecentMenu, &QMenu::aboutToShow, this, &CPyrelabDlg::FillRecentMenu);
     FillRecentMenu();
-    addCommand(tr("&Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, &CPyrelabDlg::OnSaveCurrent);
-    addCommand(tr("Save &As..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &CPyrelabDlg::OnSaveAs);
-    addCommand(tr("&Export..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &CPyrelabDlg::OnExport);
+    addCommand(tr("&Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, &CPyrelabDlg::OnSaveCurrent);
+    addCommand(tr("Save &As..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, this, &CPyrelabDlg::OnSaveAs);
+    addCommand(tr("&Export..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, this, &CPyrelabDlg::OnExport);
     pMenu->addSeparator();
-    m_pUndoAction = addCommand(tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CPyrelabDlg::Undo);
+    m_pUndoAction = addCommand(tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, this, &CPyrelabDlg::Undo);
     m_pRedoAction = addCommand(tr("&Redo"),
                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                 QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                               &CPyrelabDlg::Redo);
+                               this, &CPyrelabDlg::Redo);
     pMenu->addSeparator();
-    m_pPauseAction = addCommand(tr("&Pause effect"), {QKeySequence(Qt::Key_Space)},
-                                &CPyrelabDlg::TogglePause);
-    m_pPauseAction->setCheckable(true);
-    addCommand(tr("Res&tart effect"), {QKeySequence(Qt::Key_R)}, &CPyrelabDlg::RestartEffect);
-    addCommand(tr("&One tick forward"), {QKeySequence(Qt::Key_Period)}, &CPyrelabDlg::StepOneTick);
+    CPyrelabTimeline *pTimeline = m_pTimeline.get();
+    QAction *pPause = addCommand(tr("&Pause effect"), {QKeySequence(Qt::Key_Space)}, pTimeline,
+                                 &CPyrelabTimeline::TogglePause);
+    pPause->setCheckable(true);
+    connect(pTimeline, &CPyrelabTimeline::PausedChanged, pPause, &QAction::setChecked);
+    addCommand(tr("Res&tart effect"), {QKeySequence(Qt::Key_R)}, pTimeline, &CPyrelabTimeline::RestartEffect);
+    addCommand(tr("&One tick forward"), {QKeySequence(Qt::Key_Period)}, pTimeline,
+               &CPyrelabTimeline::StepOneTick);
     pMenu->addSeparator();
-    addCommand(tr("Reset &view"), {QKeySequence(Qt::Key_Home)}, &CPyrelabDlg::ResetView);
-    addCommand(tr("&Frame effect"), {QKeySequence(Qt::Key_F)}, &CPyrelabDlg::FrameEffect);
-    addCommand(tr("&Background colour..."), {}, &CPyrelabDlg::OnBackgroundColour);
-    m_pInvertWheelAction = new QAction(tr("&Invert wheel"), this);
-    m_pInvertWheelAction->setCheckable(true);
-    m_bInvertWheel = QSettings().value(QLatin1String(PyrelabSettings::InvertWheel), false).toBool();
-    m_pInvertWheelAction->setChecked(m_bInvertWheel);
-    pMenu->addAction(m_pInvertWheelAction);
-    connect(m_pInvertWheelAction, &QAction::toggled, this, &CPyrelabDlg::SetInvertWheel);
+    CPyrelabCamera *pCamera = m_pCamera.get();
+    addCommand(tr("Reset &view"), {QKeySequence(Qt::Key_Home)}, pCamera, &CPyrelabCamera::ResetView);
+    addCommand(tr("&Frame effect"), {QKeySequence(Qt::Key_F)}, pCamera, &CPyrelabCamera::FrameEffect);
+    addCommand(tr("&Background colour..."), {}, this, &CPyrelabDlg::OnBackgroundColour);
+    auto *pInvertWheel = new QAction(tr("&Invert wheel"), this);
+    pInvertWheel->setCheckable(true);
+    pInvertWheel->setChecked(pCamera->IsWheelInverted());
+    pMenu->addAction(pInvertWheel);
+    connect(pInvertWheel, &QAction::toggled, pCamera, &CPyrelabCamera::SetInvertWheel);
+    connect(pCamera, &CPyrelabCamera::WheelInvertedChanged, pInvertWheel, &QAction::setChecked);
     auto *pOverlay = new QAction(tr("Show frame &rate"), this);
     pOverlay->setCheckable(true);
     pOverlay->setChecked(true);
@@ -473,5 +476,5 @@ void CPyrelabDlg::BuildMenu(QMenu *pMenu)
     connect(pOverlay, &QAction::toggled, this, [this](bool bOn) { m_pGlView->m_bShowOverlay = bOn; });
     pMenu->addSeparator();
     // The About item keeps the text it has always had.
-    addCommand(tr("&About Pyrelab..."), {QKeySequence(Qt::Key_F1)}, &CPyrelabDlg::OnAbout);
+    addCommand(tr("&About Pyrelab..."), {QKeySequence(Qt::Key_F1)}, this, &CPyrelabDlg::OnAbout);
 }

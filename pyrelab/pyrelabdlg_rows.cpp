@@ -12,10 +12,15 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTextDocument>
+
+#include <string_view>
 
 #include "cglview.h"
 #include "cvalueedit.h"
+#include "pyrelabcurves.h"
 
 CValueEdit *CPyrelabDlg::Edit(int nId) const
 {
@@ -70,7 +75,8 @@ void CPyrelabDlg::OnReset()
 void CPyrelabDlg::UpdateData()
 {
     ShowColourButtons();
-    ShowCurveSwitches();
+    ShowFlipbookGrid();
+    m_pCurves->ShowCurveSwitches();
     const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows) {
         row.pEdit->ShowValue(row.sText);
@@ -339,4 +345,60 @@ void CPyrelabDlg::PickColour(int nButton, bool bMax, bool bMin)
     }
     ShowSystemValues();
     Commit(before);
+}
+
+void CPyrelabDlg::EnableRow(std::string_view key, bool bEnabled)
+{
+    for (RowControls &row : m_Rows) {
+        if (row.pRow->pszKey != key)
+            continue;
+        row.pSpin->setEnabled(bEnabled);
+        row.pEdit->setEnabled(bEnabled);
+        row.pLabel->setEnabled(bEnabled);
+    }
+    // A colour button sets its rows: greyed with them.
+    for (const ColourButton &button : m_ColourButtons) {
+        for (int i = 0; i < 3; ++i) {
+            if (button.pszMax[i] == key || button.pszMin[i] == key)
+                button.pButton->setEnabled(bEnabled);
+        }
+    }
+}
+
+void CPyrelabDlg::BuildLoopBox()
+{
+    // Loop as a tick box. Its list stays the value's control (reset, undo,
+    // load and save go through it), hidden under the box, which sets it.
+    for (const ListControls &list : m_Lists) {
+        if (std::string_view(list.pList->pszKey) != "Loop")
+            continue;
+        QComboBox *pList = list.pCombo;
+        QWidget *pPanel = pList->parentWidget();
+        auto *pLabel = pPanel->findChild<QLabel *>(QStringLiteral("label:") +
+                                                   QString::fromUtf8(list.pList->Facts().pszLabel));
+        auto *pLoopBox = new QCheckBox(tr("Loop"), pPanel);
+        // The box is the control the user sees: it carries the id.
+        pLoopBox->setObjectName(pList->objectName());
+        pList->setObjectName(pList->objectName() + QStringLiteral(":list"));
+        pLoopBox->setToolTip(pList->toolTip());
+        const QRect place = pLabel ? pLabel->geometry().united(pList->geometry()) : pList->geometry();
+        pLoopBox->setGeometry(place);
+        if (pLabel) {
+            pLabel->setObjectName(QStringLiteral("hidden ") + pLabel->objectName());
+            pLabel->hide();
+        }
+        pList->hide();
+        setTabOrder(pList, pLoopBox);
+        connect(pLoopBox, &QCheckBox::toggled, this, [pList](bool bOn) {
+            const int nIndex = pList->findData(bOn ? 1 : 0);
+            if (pList->currentIndex() != nIndex)
+                pList->setCurrentIndex(nIndex);
+        });
+        // The box shows the effect's value whoever set it (any number but 0 loops).
+        connect(pList, &QComboBox::currentIndexChanged, this, [this, pLoopBox] {
+            const QSignalBlocker quiet(pLoopBox);
+            pLoopBox->setChecked(System().GetTiming().Loop != 0);
+        });
+        pLoopBox->setChecked(System().GetTiming().Loop != 0);
+    }
 }

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 
+#include <algorithm>
 #include <string>
 
 #include "cglview.h"
@@ -248,4 +250,51 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
                    "the effect finds it.")
                     .arg(SafeName(QDir::toNativeSeparators(m_sTexturePath))),
                 QMessageBox::Information);
+}
+
+void CPyrelabDlg::ShowFlipbookGrid(bool bPictureChanged)
+{
+    const KvParticleLook &look = m_pGlView->System().GetLook();
+    const int grid[3] = {look.HasFlipbook() ? look.Columns() : 0, look.HasFlipbook() ? look.Rows() : 0,
+                         look.HasFlipbook() ? look.Frames() : 0};
+    if (!bPictureChanged && std::equal(grid, grid + 3, m_nThumbnailGrid))
+        return;
+    std::copy(grid, grid + 3, m_nThumbnailGrid);
+    if (m_ThumbnailBase.isNull())
+        return;
+    if (grid[0] == 0) {
+        m_pTextureFrame->setPixmap(m_ThumbnailBase);
+        return;
+    }
+    // The cells as the sprites cut them, each frame numbered in reading
+    // order; cells past the last frame are dimmed.
+    QPixmap shown = m_ThumbnailBase;
+    QPainter painter(&shown);
+    const double w = static_cast<double>(shown.width()) / shown.devicePixelRatio();
+    const double h = static_cast<double>(shown.height()) / shown.devicePixelRatio();
+    const double cw = w / grid[0];
+    const double ch = h / grid[1];
+    QFont font = painter.font();
+    font.setPixelSize(std::max(6, static_cast<int>(std::min(cw, ch) / 2.5)));
+    painter.setFont(font);
+    for (int cell = 0; cell < grid[0] * grid[1]; ++cell) {
+        const QRectF r((cell % grid[0]) * cw, (cell / grid[0]) * ch, cw, ch);
+        if (cell >= grid[2]) {
+            painter.fillRect(r, QColor(0, 0, 0, 160));
+            continue;
+        }
+        if (std::min(cw, ch) >= 10.0) {
+            painter.setPen(Qt::black);
+            painter.drawText(r.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, QString::number(cell));
+            painter.setPen(Qt::yellow);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, QString::number(cell));
+        }
+    }
+    painter.setPen(QPen(QColor(255, 255, 0, 200), 0));
+    for (int c = 1; c < grid[0]; ++c)
+        painter.drawLine(QPointF(c * cw, 0), QPointF(c * cw, h));
+    for (int r = 1; r < grid[1]; ++r)
+        painter.drawLine(QPointF(0, r * ch), QPointF(w, r * ch));
+    painter.end();
+    m_pTextureFrame->setPixmap(shown);
 }

@@ -10,6 +10,7 @@
 #include "ccurveeditor.h"
 #include "cglview.h"
 #include "dialogtest.h"
+#include "pyrelabcurves.h"
 #include "recordingdlg.h"
 
 using KvTest::Control;
@@ -59,7 +60,7 @@ void PyrelabCurvesTest::aSwitchTurnsTheCurveOnOpensItsEditorAndGreysTheEndRows()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QToolButton *pOpacity = dlg.CurveSwitch(QStringLiteral("BlendingKeys"));
+    QToolButton *pOpacity = dlg.Curves().CurveSwitch(QStringLiteral("BlendingKeys"));
     QVERIFY(pOpacity != nullptr);
     QVERIFY(!pOpacity->isChecked());
     auto *pEndT = Control<CSpinArrows>(dlg, 1133);
@@ -68,9 +69,9 @@ void PyrelabCurvesTest::aSwitchTurnsTheCurveOnOpensItsEditorAndGreysTheEndRows()
     pOpacity->click();
     QVERIFY(pOpacity->isChecked());
     QVERIFY(dlg.System().GetBlendingKeys().IsOn());
-    QVERIFY(dlg.CurveEditor() != nullptr);
-    QTRY_VERIFY(dlg.CurveEditor()->isVisible());
-    QCOMPARE(dlg.CurveEditor()->Key(), QStringLiteral("BlendingKeys"));
+    QVERIFY(dlg.Curves().CurveEditor() != nullptr);
+    QTRY_VERIFY(dlg.Curves().CurveEditor()->isVisible());
+    QCOMPARE(dlg.Curves().CurveEditor()->Key(), QStringLiteral("BlendingKeys"));
     QVERIFY(!pEndT->isEnabled());
     QVERIFY(!Control<CValueEdit>(dlg, 1136)->isEnabled());
     // The other end rows stay.
@@ -82,11 +83,11 @@ void PyrelabCurvesTest::aSwitchTurnsTheCurveOnOpensItsEditorAndGreysTheEndRows()
     QVERIFY(!pOpacity->isChecked());
     QVERIFY(!dlg.System().GetBlendingKeys().IsOn());
     QVERIFY(pEndT->isEnabled());
-    QVERIFY(!dlg.CurveEditor()->isVisible());
+    QVERIFY(!dlg.Curves().CurveEditor()->isVisible());
     QVERIFY(!dlg.IsModified());
 
     // The size switch greys the growth rows; switching off clears the curve.
-    QToolButton *pSize = dlg.CurveSwitch(QStringLiteral("SizeKeys"));
+    QToolButton *pSize = dlg.Curves().CurveSwitch(QStringLiteral("SizeKeys"));
     pSize->click();
     QVERIFY(!Control<CSpinArrows>(dlg, 1035)->isEnabled());
     // It starts as the line it replaces: the start values grow to 10 percent.
@@ -105,8 +106,8 @@ void PyrelabCurvesTest::keysAreAddedDraggedAndDeletedEachOneUndoStep()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    dlg.CurveSwitch(QStringLiteral("BlendingKeys"))->click();
-    CCurveEditor *pEditor = dlg.CurveEditor();
+    dlg.Curves().CurveSwitch(QStringLiteral("BlendingKeys"))->click();
+    CCurveEditor *pEditor = dlg.Curves().CurveEditor();
     QTRY_VERIFY(pEditor->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(pEditor));
     CCurveGraph *pGraph = pEditor->Graph();
@@ -155,7 +156,7 @@ void PyrelabCurvesTest::keysAreAddedDraggedAndDeletedEachOneUndoStep()
     for (int i = 0; i < 4; ++i)
         dlg.Redo();
     QCOMPARE(dlg.System().GetBlendingKeys().Count(), 2u);
-    QVERIFY(dlg.CurveSwitch(QStringLiteral("BlendingKeys"))->isChecked());
+    QVERIFY(dlg.Curves().CurveSwitch(QStringLiteral("BlendingKeys"))->isChecked());
 
     // The last key cannot be deleted: a curve is switched off, not emptied.
     pEditor->show();
@@ -171,8 +172,8 @@ void PyrelabCurvesTest::typedKeyTextIsAppliedAndBadTextIsRefused()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    dlg.CurveSwitch(QStringLiteral("SizeKeys"))->click();
-    CCurveEditor *pEditor = dlg.CurveEditor();
+    dlg.Curves().CurveSwitch(QStringLiteral("SizeKeys"))->click();
+    CCurveEditor *pEditor = dlg.Curves().CurveEditor();
     QLineEdit *pText = pEditor->KeyText();
     pText->selectAll();
     QTest::keyClicks(pText, QStringLiteral("0:100; 0.5:200 ;1:200"));
@@ -197,8 +198,8 @@ void PyrelabCurvesTest::aColourKeyTakesThePickedColourAndTheBarAddsKeys()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    dlg.CurveSwitch(QStringLiteral("ColorKeys"))->click();
-    CCurveEditor *pEditor = dlg.CurveEditor();
+    dlg.Curves().CurveSwitch(QStringLiteral("ColorKeys"))->click();
+    CCurveEditor *pEditor = dlg.Curves().CurveEditor();
     QTRY_VERIFY(pEditor->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(pEditor));
     QVERIFY(!dlg.findChild<QToolButton *>(QStringLiteral("colour:end colour"))->isEnabled());
@@ -249,7 +250,7 @@ void PyrelabCurvesTest::aLoadedEffectShowsItsCurvesAndSavesThemBack()
     ShowAndWait(dlg);
     QVERIFY(dlg.LoadFrom(KvTest::Sample("flash.part")));
     for (const char *pszKey : {"SizeKeys", "BlendingKeys", "ColorKeys"})
-        QVERIFY2(dlg.CurveSwitch(QLatin1String(pszKey))->isChecked(), pszKey);
+        QVERIFY2(dlg.Curves().CurveSwitch(QLatin1String(pszKey))->isChecked(), pszKey);
     QVERIFY(!Control<CSpinArrows>(dlg, 1035)->isEnabled());
     QVERIFY(!Control<CSpinArrows>(dlg, 1133)->isEnabled());
     QCOMPARE(dlg.System().GetMaxSpin(), 2.0f);

@@ -33,8 +33,10 @@
 #include "dialogunits.h"
 #include "object/kvparticulefile.h"
 #include "object/kvtextureoutline.h"
+#include "pyrelabcamera.h"
 #include "pyrelabdlg.h"
 #include "pyrelablayout.h"
+#include "pyrelabtimeline.h"
 #include "recordingdlg.h"
 #include "pyrelabsamples.h"
 
@@ -303,7 +305,7 @@ void PyrelabDlgTest::resetRestartsTheEffect()
     QTRY_VERIFY(dlg.System().GetParticleCount() >= 50);
     for (const bool bPaused : {true, false}) {
         if (bPaused != dlg.System().IsPaused())
-            dlg.TogglePause();
+            dlg.Timeline().TogglePause();
         QTRY_VERIFY(dlg.System().GetParticleCount() >= 50);
         QTest::mouseClick(Control(dlg, 1014), Qt::LeftButton);
         // Nothing of the old effect is left, whether it ran or stood still.
@@ -923,16 +925,16 @@ void PyrelabDlgTest::wheelOverThePreviewMovesTheCamera()
     QVERIFY(pInvert != nullptr);
     QVERIFY(pInvert->isCheckable() && !pInvert->isChecked());
     pInvert->trigger();
-    QVERIFY(dlg.IsWheelInverted());
+    QVERIFY(dlg.Camera().IsWheelInverted());
     SendWheel(pPreview, centre, -120);
     QCOMPARE(view.Distance(), -2.0f);
     SendWheel(pPreview, centre, 120);
     QCOMPARE(view.Distance(), -1.0f);
     RecordingDlg again;
-    QVERIFY(again.IsWheelInverted());
+    QVERIFY(again.Camera().IsWheelInverted());
     QVERIFY(KvTest::MenuCommand(again, QStringLiteral("Invert wheel"))->isChecked());
     pInvert->trigger();
-    QVERIFY(!dlg.IsWheelInverted());
+    QVERIFY(!dlg.Camera().IsWheelInverted());
 }
 
 void PyrelabDlgTest::rightDragTurnsTheCamera()

@@ -14,6 +14,7 @@
 #include "ctimelinewidget.h"
 #include "dialogtest.h"
 #include "object/kvcsystemeparticule.h"
+#include "pyrelabtimeline.h"
 #include "recordingdlg.h"
 
 using KvTest::ClickArrow;
@@ -104,7 +105,7 @@ void PyrelabTimeTest::theBarScrubsTheEffectAndPausesIt()
     KvEffectTiming timing;
     timing.Seed = 17;
     dlg.System().SetTiming(timing);
-    CTimelineWidget *pBar = dlg.TimelineBar();
+    CTimelineWidget *pBar = dlg.Timeline().TimelineBar();
     QVERIFY(pBar);
     QVERIFY(pBar->isVisible());
     // The effect as a fresh copy plays it: the same seed, the same particles.
@@ -114,7 +115,7 @@ void PyrelabTimeTest::theBarScrubsTheEffectAndPausesIt()
     SendMouse(pBar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(dlg.System().IsPaused());
     const qint64 nFirst = pBar->TickAt(at.x());
-    QCOMPARE(dlg.PlayedTicks(), nFirst);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nFirst);
     reference.Seek(nFirst);
     QCOMPARE(Particles(dlg.System()), Particles(reference));
 
@@ -123,17 +124,17 @@ void PyrelabTimeTest::theBarScrubsTheEffectAndPausesIt()
     SendMouse(pBar, QEvent::MouseMove, later, Qt::NoButton, Qt::LeftButton);
     const qint64 nSecond = pBar->TickAt(later.x());
     QVERIFY(nSecond > nFirst);
-    QCOMPARE(dlg.PlayedTicks(), nSecond);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nSecond);
     SendMouse(pBar, QEvent::MouseButtonRelease, later, Qt::LeftButton, Qt::NoButton);
     // Paused frames go on being drawn; time stands.
     QTest::qWait(100);
-    QCOMPARE(dlg.PlayedTicks(), nSecond);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nSecond);
     QCOMPARE(pBar->Tick(), nSecond);
     reference.Seek(nSecond);
     QCOMPARE(Particles(dlg.System()), Particles(reference));
     // A move without the button held does nothing.
     SendMouse(pBar, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(dlg.PlayedTicks(), nSecond);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nSecond);
     // The counter says where it stands.
     auto *pTick = dlg.findChild<QLabel *>(QStringLiteral("timeline:tick"));
     QVERIFY(pTick);
@@ -149,50 +150,50 @@ void PyrelabTimeTest::stepAndPlayButtons()
     QVERIFY(pStep && pPlay);
     QTest::mouseClick(pStep, Qt::LeftButton);
     QVERIFY(dlg.System().IsPaused());
-    const qint64 nAt = dlg.PlayedTicks();
+    const qint64 nAt = dlg.Timeline().PlayedTicks();
     QTest::mouseClick(pStep, Qt::LeftButton);
-    QCOMPARE(dlg.PlayedTicks(), nAt + 1);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nAt + 1);
     QTest::mouseClick(pStep, Qt::LeftButton);
-    QCOMPARE(dlg.PlayedTicks(), nAt + 2);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nAt + 2);
     QTRY_COMPARE(pPlay->text(), QStringLiteral("Play"));
     QTest::mouseClick(pPlay, Qt::LeftButton);
     QVERIFY(!dlg.System().IsPaused());
-    QTRY_VERIFY(dlg.PlayedTicks() > nAt + 2);
+    QTRY_VERIFY(dlg.Timeline().PlayedTicks() > nAt + 2);
     QTRY_COMPARE(pPlay->text(), QStringLiteral("Pause"));
     // Restart starts the count again.
     QTest::mouseClick(pPlay, Qt::LeftButton);
     auto *pRestart = dlg.findChild<QToolButton *>(QStringLiteral("timeline:restart"));
     QTest::mouseClick(pRestart, Qt::LeftButton);
-    QCOMPARE(dlg.PlayedTicks(), 0);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 0);
 }
 
 void PyrelabTimeTest::aOneShotPlaysAgainWhenAValueChangesOrIsUndone()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    dlg.TogglePause();
+    dlg.Timeline().TogglePause();
     dlg.System().SetTiming(OneShot(5));
-    dlg.RestartEffect();
+    dlg.Timeline().RestartEffect();
     for (int i = 0; i < 6; ++i)
-        dlg.StepOneTick();
-    QCOMPARE(dlg.PlayedTicks(), 6);
+        dlg.Timeline().StepOneTick();
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 6);
     // Max L one up: the one-shot starts again from its first tick.
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    QCOMPARE(dlg.PlayedTicks(), 0);
-    dlg.StepOneTick();
-    dlg.StepOneTick();
-    QCOMPARE(dlg.PlayedTicks(), 2);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 0);
+    dlg.Timeline().StepOneTick();
+    dlg.Timeline().StepOneTick();
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 2);
     dlg.Undo();
-    QCOMPARE(dlg.PlayedTicks(), 0);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 0);
 
     // A looping effect plays on through an edit.
     KvEffectTiming loop = OneShot(5);
     loop.Loop = 1;
     dlg.System().SetTiming(loop);
-    dlg.StepOneTick();
-    dlg.StepOneTick();
+    dlg.Timeline().StepOneTick();
+    dlg.Timeline().StepOneTick();
     ClickArrow(dlg, 1011, QLatin1Char('+'));
-    QCOMPARE(dlg.PlayedTicks(), 2);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), 2);
 }
 
 void PyrelabTimeTest::aFinishedOneShotPlaysAgainWithReplay()
@@ -209,10 +210,10 @@ void PyrelabTimeTest::aFinishedOneShotPlaysAgainWithReplay()
     QTRY_VERIFY(dlg.System().IsFinished());
     auto *pTick = dlg.findChild<QLabel *>(QStringLiteral("timeline:tick"));
     QTRY_VERIFY(pTick->text().endsWith(QStringLiteral("(finished)")));
-    const qint64 nEnd = dlg.PlayedTicks();
+    const qint64 nEnd = dlg.Timeline().PlayedTicks();
     QTest::qWait(50);
     QVERIFY(dlg.System().IsFinished());
-    QVERIFY(dlg.PlayedTicks() >= nEnd);
+    QVERIFY(dlg.Timeline().PlayedTicks() >= nEnd);
     // With it, the next frame starts it again.
     pReplay->setChecked(true);
     QTRY_VERIFY(!dlg.System().IsFinished());
@@ -284,14 +285,14 @@ void PyrelabTimeTest::theBarMarksTheCycleAndTheBursts()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    dlg.TogglePause();
+    dlg.Timeline().TogglePause();
     KvEffectTiming timing;
     timing.StartDelay = 4;
     timing.Duration = 20;
     timing.Bursts[0] = {2, 10, 10, 3, 5};
     dlg.System().SetTiming(timing);
-    dlg.SeekTo(0);
-    const CTimelineWidget::Marks &marks = dlg.TimelineBar()->GetMarks();
+    dlg.Timeline().SeekTo(0);
+    const CTimelineWidget::Marks &marks = dlg.Timeline().TimelineBar()->GetMarks();
     QCOMPARE(marks.nCycleStart, 4);
     QCOMPARE(marks.nCycleEnd, 24);
     QCOMPARE(marks.Bursts, (QVector<qint64>{6, 11, 16}));
@@ -304,15 +305,15 @@ void PyrelabTimeTest::theBarMarksTheCycleAndTheBursts()
     timing.Bursts[0] = {5, 1, 1, 1, 1};
     timing.Bursts[1] = {0, 1, 1, 0, 1};
     dlg.System().SetTiming(timing);
-    dlg.SeekTo(0);
-    const CTimelineWidget::Marks &long_ = dlg.TimelineBar()->GetMarks();
+    dlg.Timeline().SeekTo(0);
+    const CTimelineWidget::Marks &long_ = dlg.Timeline().TimelineBar()->GetMarks();
     QCOMPARE(long_.nCycleEnd, 4 + qint64(2000000000));
     QVERIFY(long_.Bursts.contains(9));
     QCOMPARE(long_.Bursts.size(), 400);
     // The bar reaches 20 000 ticks ahead at most: scrubbing to its end plays
     // that many, not billions.
     QCOMPARE(long_.nSpan, 20000);
-    QCOMPARE(dlg.TimelineBar()->TickAt(dlg.TimelineBar()->width()), 20000);
+    QCOMPARE(dlg.Timeline().TimelineBar()->TickAt(dlg.Timeline().TimelineBar()->width()), 20000);
 }
 
 void PyrelabTimeTest::ticksDueOnASteadyClock_data()
@@ -337,7 +338,7 @@ void PyrelabTimeTest::ticksDueOnASteadyClock()
     QFETCH(qint64, run);
     QFETCH(int, due);
     QFETCH(qint64, runAfter);
-    QCOMPARE(CPyrelabDlg::TicksDue(elapsed, rate, run), due);
+    QCOMPARE(CPyrelabTimeline::TicksDue(elapsed, rate, run), due);
     QCOMPARE(run, runAfter);
 }
 
@@ -345,17 +346,17 @@ void PyrelabTimeTest::aSteadyRateRunsNoTickWhilePaused()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QCOMPARE(dlg.PlaybackRate(), 0);
+    QCOMPARE(dlg.Timeline().PlaybackRate(), 0);
     QCOMPARE(dlg.GlView().m_nTicksPerFrame, 1);
-    dlg.SetPlaybackRate(60);
-    QCOMPARE(dlg.PlaybackRate(), 60);
-    QTRY_VERIFY(dlg.PlayedTicks() > 0);
-    dlg.TogglePause();
+    dlg.Timeline().SetPlaybackRate(60);
+    QCOMPARE(dlg.Timeline().PlaybackRate(), 60);
+    QTRY_VERIFY(dlg.Timeline().PlayedTicks() > 0);
+    dlg.Timeline().TogglePause();
     QTRY_COMPARE(dlg.GlView().m_nTicksPerFrame, 0);
-    const qint64 nAt = dlg.PlayedTicks();
+    const qint64 nAt = dlg.Timeline().PlayedTicks();
     QTest::qWait(100);
-    QCOMPARE(dlg.PlayedTicks(), nAt);
-    dlg.SetPlaybackRate(0);
+    QCOMPARE(dlg.Timeline().PlayedTicks(), nAt);
+    dlg.Timeline().SetPlaybackRate(0);
     QCOMPARE(dlg.GlView().m_nTicksPerFrame, 1);
 }
 
@@ -367,7 +368,7 @@ void PyrelabTimeTest::theTimelineFollowsTheFramesAtScreenRate()
     CPreviewWidget *pPreview = dlg.Preview();
     QVERIFY(pPreview);
     QTRY_VERIFY(pPreview->IsSceneReady());
-    CTimelineWidget *pBar = dlg.TimelineBar();
+    CTimelineWidget *pBar = dlg.Timeline().TimelineBar();
     QVERIFY(pBar);
     PaintCounter counter(pBar);
     QElapsedTimer clock;
@@ -379,14 +380,14 @@ void PyrelabTimeTest::theTimelineFollowsTheFramesAtScreenRate()
     QVERIFY(nFrames > 0);
     // However many frames the preview draws, the bar is painted no more
     // often than every TimelineRefreshMs, and never more often than a frame.
-    QVERIFY2(counter.m_nPaints <= nElapsed / CPyrelabDlg::TimelineRefreshMs + 3,
+    QVERIFY2(counter.m_nPaints <= nElapsed / CPyrelabTimeline::TimelineRefreshMs + 3,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.m_nPaints).arg(nElapsed)));
     QVERIFY(counter.m_nPaints <= nFrames + 1);
     QVERIFY(counter.m_nPaints > 0);
     // Once the effect stands, the bar and the counter catch up with it.
-    dlg.TogglePause();
+    dlg.Timeline().TogglePause();
     QVERIFY(dlg.System().IsPaused());
-    const qint64 nAt = dlg.PlayedTicks();
+    const qint64 nAt = dlg.Timeline().PlayedTicks();
     QTRY_COMPARE(pBar->Tick(), nAt);
     auto *pTick = dlg.findChild<QLabel *>(QStringLiteral("timeline:tick"));
     QVERIFY(pTick);

@@ -1,26 +1,21 @@
-// CPyrelabDlg's timeline, under the preview: the tick counter, play and
-// pause, restart, one tick forward, the bar that shows the cycle and the
-// bursts and scrubs (a press or drag seeks the effect there), the playback
-// rate and "Replay". A one-shot plays again by itself when a value changes
-// and, with "Replay" on, once it has finished.
-#include "pyrelabdlg.h"
+// CPyrelabTimeline: the row under the preview, the playback rate, and
+// replaying a one-shot when it finishes or is edited.
+#include "pyrelabtimeline.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
-#include <QSignalBlocker>
-
 #include <algorithm>
-#include <string_view>
 
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "ctimelinewidget.h"
+#include "edithistory.h"
 #include "object/kvparticulebudget.h"
+#include "pyrelabhost.h"
 
 namespace {
 
@@ -67,9 +62,11 @@ CTimelineWidget::Marks TimelineMarks(const KvCSystemeParticule &system, qint64 n
 
 }  // namespace
 
-void CPyrelabDlg::BuildTimeline()
+CPyrelabTimeline::CPyrelabTimeline(CPyrelabHost &host, QObject *pParent) : QObject(pParent), m_Host(host) {}
+
+void CPyrelabTimeline::BuildControls()
 {
-    m_pTimeline = new QWidget(this);
+    m_pTimeline = new QWidget(m_Host.Window());
     m_pTimeline->setObjectName(QStringLiteral("timeline"));
     auto *pRow = new QHBoxLayout(m_pTimeline);
     pRow->setContentsMargins(0, 2, 0, 0);
@@ -116,55 +113,21 @@ void CPyrelabDlg::BuildTimeline()
     m_pReplay->setToolTip(tr("Play a one-shot (Loop: Once) again once it has finished"));
     pRow->addWidget(m_pReplay);
 
-    connect(m_pPlayButton, &QToolButton::clicked, this, &CPyrelabDlg::TogglePause);
-    connect(pRestart, &QToolButton::clicked, this, &CPyrelabDlg::RestartEffect);
-    connect(pStep, &QToolButton::clicked, this, &CPyrelabDlg::StepOneTick);
-    connect(m_pTimelineBar, &CTimelineWidget::Scrubbed, this, &CPyrelabDlg::SeekTo);
+    connect(m_pPlayButton, &QToolButton::clicked, this, &CPyrelabTimeline::TogglePause);
+    connect(pRestart, &QToolButton::clicked, this, &CPyrelabTimeline::RestartEffect);
+    connect(pStep, &QToolButton::clicked, this, &CPyrelabTimeline::StepOneTick);
+    connect(m_pTimelineBar, &CTimelineWidget::Scrubbed, this, &CPyrelabTimeline::SeekTo);
     connect(m_pRateList, &QComboBox::currentIndexChanged, this, [this] {
         m_TickClock.invalidate();
         ScheduleTicks();
     });
-    if (m_pPreview)
-        connect(m_pPreview, &CPreviewWidget::FramePainted, this, &CPyrelabDlg::OnFramePainted);
+    if (CPreviewWidget *pPreview = m_Host.Preview())
+        connect(pPreview, &CPreviewWidget::FramePainted, this, &CPyrelabTimeline::OnFramePainted);
 
-    // Loop as a tick box. Its list stays the value's control (reset, undo,
-    // load and save go through it), hidden under the box, which sets it.
-    for (const ListControls &list : m_Lists) {
-        if (std::string_view(list.pList->pszKey) != "Loop")
-            continue;
-        QComboBox *pList = list.pCombo;
-        QWidget *pPanel = pList->parentWidget();
-        auto *pLabel = pPanel->findChild<QLabel *>(QStringLiteral("label:") +
-                                                   QString::fromUtf8(list.pList->Facts().pszLabel));
-        m_pLoopBox = new QCheckBox(tr("Loop"), pPanel);
-        // The box is the control the user sees: it carries the id.
-        m_pLoopBox->setObjectName(pList->objectName());
-        pList->setObjectName(pList->objectName() + QStringLiteral(":list"));
-        m_pLoopBox->setToolTip(pList->toolTip());
-        const QRect place = pLabel ? pLabel->geometry().united(pList->geometry()) : pList->geometry();
-        m_pLoopBox->setGeometry(place);
-        if (pLabel) {
-            pLabel->setObjectName(QStringLiteral("hidden ") + pLabel->objectName());
-            pLabel->hide();
-        }
-        pList->hide();
-        setTabOrder(pList, m_pLoopBox);
-        connect(m_pLoopBox, &QCheckBox::toggled, this, [pList](bool bOn) {
-            const int nIndex = pList->findData(bOn ? 1 : 0);
-            if (pList->currentIndex() != nIndex)
-                pList->setCurrentIndex(nIndex);
-        });
-        // The box shows the effect's value whoever set it (any number but 0 loops).
-        connect(pList, &QComboBox::currentIndexChanged, this, [this] {
-            const QSignalBlocker quiet(m_pLoopBox);
-            m_pLoopBox->setChecked(System().GetTiming().Loop != 0);
-        });
-        m_pLoopBox->setChecked(System().GetTiming().Loop != 0);
-    }
     ShowTimeline();
 }
 
-int CPyrelabDlg::LayoutTimeline(int nLeft, int nRight, int nBottom)
+int CPyrelabTimeline::Layout(int nLeft, int nRight, int nBottom)
 {
     if (m_pTimeline == nullptr)
         return 0;
@@ -173,35 +136,35 @@ int CPyrelabDlg::LayoutTimeline(int nLeft, int nRight, int nBottom)
     return nHeight;
 }
 
-int CPyrelabDlg::PlaybackRate() const
+int CPyrelabTimeline::PlaybackRate() const
 {
     return m_pRateList ? m_pRateList->currentData().toInt() : 0;
 }
 
-void CPyrelabDlg::SetPlaybackRate(int nTicksPerSecond)
+void CPyrelabTimeline::SetPlaybackRate(int nTicksPerSecond)
 {
     const int nIndex = m_pRateList->findData(nTicksPerSecond);
     if (nIndex >= 0)
         m_pRateList->setCurrentIndex(nIndex);
 }
 
-qint64 CPyrelabDlg::PlayedTicks()
+qint64 CPyrelabTimeline::PlayedTicks()
 {
-    return std::max<qint64>(0, System().GetTimeTick() - System().GetTiming().PrewarmTicks());
+    return std::max<qint64>(0, m_Host.GlView().System().GetTimeTick() - m_Host.GlView().System().GetTiming().PrewarmTicks());
 }
 
-void CPyrelabDlg::SeekTo(qint64 nTick)
+void CPyrelabTimeline::SeekTo(qint64 nTick)
 {
     // Scrubbing stands the effect still where it is put, as a step does;
     // every emitter goes there, as they play together.
-    if (!System().IsPaused())
+    if (!m_Host.GlView().System().IsPaused())
         TogglePause();
-    m_pGlView->m_Effect.Seek(nTick);
+    m_Host.GlView().m_Effect.Seek(nTick);
     ShowTimeline();
-    RedrawPreview();
+    m_Host.RedrawPreview();
 }
 
-int CPyrelabDlg::TicksDue(qint64 nElapsedMs, int nRate, qint64 &nTicksRun)
+int CPyrelabTimeline::TicksDue(qint64 nElapsedMs, int nRate, qint64 &nTicksRun)
 {
     const qint64 nOnTime = nElapsedMs * nRate / 1000;
     const qint64 nDue = nOnTime - nTicksRun;
@@ -217,17 +180,17 @@ int CPyrelabDlg::TicksDue(qint64 nElapsedMs, int nRate, qint64 &nTicksRun)
     return static_cast<int>(nDue);
 }
 
-void CPyrelabDlg::ScheduleTicks()
+void CPyrelabTimeline::ScheduleTicks()
 {
     // What the next frame runs: a tick in "As drawn"; on a steady rate the
     // ticks the clock says are due, none while paused (nothing creeps on).
     const int nRate = PlaybackRate();
     if (nRate <= 0) {
-        m_pGlView->m_nTicksPerFrame = 1;
+        m_Host.GlView().m_nTicksPerFrame = 1;
         return;
     }
-    if (System().IsPaused()) {
-        m_pGlView->m_nTicksPerFrame = 0;
+    if (m_Host.GlView().System().IsPaused()) {
+        m_Host.GlView().m_nTicksPerFrame = 0;
         m_TickClock.invalidate();
         return;
     }
@@ -235,13 +198,13 @@ void CPyrelabDlg::ScheduleTicks()
         m_TickClock.start();
         m_nClockTicks = 0;
     }
-    m_pGlView->m_nTicksPerFrame = TicksDue(m_TickClock.elapsed(), nRate, m_nClockTicks);
+    m_Host.GlView().m_nTicksPerFrame = TicksDue(m_TickClock.elapsed(), nRate, m_nClockTicks);
 }
 
-void CPyrelabDlg::OnFramePainted()
+void CPyrelabTimeline::OnFramePainted()
 {
-    KvCEffect &effect = m_pGlView->m_Effect;
-    if (m_pReplay->isChecked() && !System().IsPaused() && effect.IsFinished())
+    KvCEffect &effect = m_Host.GlView().m_Effect;
+    if (m_pReplay->isChecked() && !m_Host.GlView().System().IsPaused() && effect.IsFinished())
         effect.Restart();
     // The bar and the tick counter follow the frames as often as a screen
     // shows pictures, not as often as the preview draws them: repainting the
@@ -254,15 +217,15 @@ void CPyrelabDlg::OnFramePainted()
     ScheduleTicks();
 }
 
-void CPyrelabDlg::ShowTimeline()
+void CPyrelabTimeline::ShowTimeline()
 {
     if (m_pTimeline == nullptr)
         return;
-    KvCSystemeParticule &system = System();
+    KvCSystemeParticule &system = m_Host.GlView().System();
     const qint64 nPlayed = PlayedTicks();
     m_pTimelineBar->SetMarks(TimelineMarks(system, nPlayed));
     m_pTimelineBar->SetTick(nPlayed);
-    const QString sTick = m_pGlView->m_Effect.IsFinished() ? tr("Tick %1 (finished)").arg(nPlayed) : tr("Tick %1").arg(nPlayed);
+    const QString sTick = m_Host.GlView().m_Effect.IsFinished() ? tr("Tick %1 (finished)").arg(nPlayed) : tr("Tick %1").arg(nPlayed);
     if (m_pTickLabel->text() != sTick)
         m_pTickLabel->setText(sTick);
     const QString sPlay = system.IsPaused() ? tr("Play") : tr("Pause");
@@ -270,12 +233,41 @@ void CPyrelabDlg::ShowTimeline()
         m_pPlayButton->setText(sPlay);
 }
 
-void CPyrelabDlg::OnEffectEdited(const EditState &before)
+void CPyrelabTimeline::EffectEdited(const EditState &before)
 {
     // A one-shot shows what a change does only when it plays again.
-    if (before == CurrentState())
+    if (before == m_Host.CurrentState())
         return;
-    if (System().GetTiming().IsOneShot())
-        m_pGlView->m_Effect.Restart();
+    if (m_Host.GlView().System().GetTiming().IsOneShot())
+        m_Host.GlView().m_Effect.Restart();
     ShowTimeline();
+}
+
+void CPyrelabTimeline::TogglePause()
+{
+    // Every emitter together, as the selected one goes.
+    KvCEffect &effect = m_Host.GlView().m_Effect;
+    if (m_Host.GlView().System().IsPaused())
+        effect.Start();
+    else
+        effect.Pause();
+    emit PausedChanged(m_Host.GlView().System().IsPaused());
+}
+
+void CPyrelabTimeline::RestartEffect()
+{
+    m_Host.GlView().m_Effect.Restart();
+    m_Host.RedrawPreview();
+}
+
+void CPyrelabTimeline::StepOneTick()
+{
+    KvCEffect &effect = m_Host.GlView().m_Effect;
+    if (!m_Host.GlView().System().IsPaused())
+        TogglePause();
+    // A paused frame draws without ageing: the tick is the simulation's.
+    effect.Start();
+    effect.Simulate();
+    effect.Pause();
+    m_Host.RedrawPreview();
 }

@@ -1,13 +1,8 @@
-// CPyrelabDlg's curves over the life: a switch for each of size, colour and
-// opacity in the "Curves" group, the curve editor window they open, and the
-// end rows each curve replaces, greyed while it is on. Every switch and
-// every edit in the curve editor is one undo step (a drag: one step when
-// the mouse lets go).
-#include "pyrelabdlg.h"
+// CPyrelabCurves: the curve switches, the curve editor they open, and the
+// rows a curve replaces, greyed while it is on.
+#include "pyrelabcurves.h"
 
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -15,7 +10,9 @@
 
 #include "ccurveeditor.h"
 #include "cglview.h"
+#include "edithistory.h"
 #include "object/kveffectdescription.h"
+#include "pyrelabhost.h"
 
 namespace {
 
@@ -80,7 +77,14 @@ KvCurve StartCurve(const KvCSystemeParticule &system, KvCurveKind kind)
 
 }  // namespace
 
-void CPyrelabDlg::BuildCurveControls()
+CPyrelabCurves::CPyrelabCurves(CPyrelabHost &host, CPyrelabQuestions &questions, QObject *pParent)
+    : QObject(pParent), m_Host(host), m_Questions(questions)
+{
+}
+
+CPyrelabCurves::~CPyrelabCurves() = default;
+
+void CPyrelabCurves::BuildControls()
 {
     const CPyrelabGroup *pGroup = FindPyrelabGroup(ParameterGroup::Curves);
     if (pGroup == nullptr)
@@ -89,14 +93,14 @@ void CPyrelabDlg::BuildCurveControls()
     for (std::size_t i = 0; i < KvEffectDescription::Texts.size(); ++i) {
         const KvEffectText &text = KvEffectDescription::Texts[i];
         const CurveFacts *pFacts = FactsOf(text.Key);
-        auto *pSwitch = new QToolButton(Panel(pGroup->panel));
+        auto *pSwitch = new QToolButton(m_Host.Panel(pGroup->panel));
         pSwitch->setObjectName(QStringLiteral("curve:") + QLatin1String(text.Key));
         pSwitch->setText(tr(pFacts ? pFacts->pszText : text.Key));
         pSwitch->setCheckable(true);
         pSwitch->setPopupMode(QToolButton::MenuButtonPopup);
         pSwitch->setToolTip(tr(pFacts ? pFacts->pszTip : "") + QLatin1Char('\n') +
                             tr("Its arrow opens the curve editor again."));
-        pSwitch->setGeometry(PanelRect(pGroup->panel, QRect(nX, pGroup->nY + 11, 44, 13)));
+        pSwitch->setGeometry(m_Host.PanelRect(pGroup->panel, QRect(nX, pGroup->nY + 11, 44, 13)));
         nX += 46;
         auto *pMenu = new QMenu(pSwitch);
         const QString sKey = QLatin1String(text.Key);
@@ -104,14 +108,14 @@ void CPyrelabDlg::BuildCurveControls()
         pSwitch->setMenu(pMenu);
         const int nCurve = static_cast<int>(i);
         connect(pSwitch, &QToolButton::toggled, this, [this, nCurve](bool bOn) {
-            if (!m_bSettingControls)
+            if (!m_bShowing)
                 OnCurveSwitch(nCurve, bOn);
         });
         m_CurveSwitches.push_back(pSwitch);
     }
 }
 
-QToolButton *CPyrelabDlg::CurveSwitch(const QString &sKey) const
+QToolButton *CPyrelabCurves::CurveSwitch(const QString &sKey) const
 {
     for (QToolButton *pSwitch : m_CurveSwitches)
         if (pSwitch->objectName() == QStringLiteral("curve:") + sKey)
@@ -119,128 +123,71 @@ QToolButton *CPyrelabDlg::CurveSwitch(const QString &sKey) const
     return nullptr;
 }
 
-void CPyrelabDlg::OnCurveSwitch(int nCurve, bool bOn)
+void CPyrelabCurves::OnCurveSwitch(int nCurve, bool bOn)
 {
     const KvEffectText &text = KvEffectDescription::Texts[static_cast<std::size_t>(nCurve)];
-    const EditState before = CurrentState();
-    KvCurve &curve = text.Edit(System());
+    const EditState before = m_Host.CurrentState();
+    KvCurve &curve = text.Edit(m_Host.GlView().System());
     if (bOn && !curve.IsOn())
-        curve = StartCurve(System(), text.Kind);
+        curve = StartCurve(m_Host.GlView().System(), text.Kind);
     else if (!bOn)
         curve.Clear();
-    Commit(before);
+    m_Host.Commit(before);
     ShowCurveSwitches();
     if (bOn)
         EditCurve(QLatin1String(text.Key));
 }
 
-void CPyrelabDlg::EditCurve(const QString &sKey)
+void CPyrelabCurves::EditCurve(const QString &sKey)
 {
     const KvEffectText *pText = KvEffectDescription::FindText(sKey.toStdString());
-    if (pText == nullptr || !pText->Curve(System()).IsOn())
+    if (pText == nullptr || !pText->Curve(m_Host.GlView().System()).IsOn())
         return;
     if (m_pCurveEditor == nullptr) {
-        m_pCurveEditor = new CCurveEditor(this);
+        m_pCurveEditor = new CCurveEditor(m_Host.Window());
         m_pCurveEditor->SetColourQuestion(
-            [this](const QColor &initial, const QString &sTitle) { return AskColour(initial, sTitle); });
-        connect(m_pCurveEditor, &CCurveEditor::Changed, this, &CPyrelabDlg::OnCurveEdited);
+            [this](const QColor &initial, const QString &sTitle) { return m_Questions.AskColour(initial, sTitle); });
+        connect(m_pCurveEditor, &CCurveEditor::Changed, this, &CPyrelabCurves::OnCurveEdited);
     }
     const CurveFacts *pFacts = FactsOf(pText->Key);
-    m_pCurveEditor->SetCurve(pText->Curve(System()), pText->Kind, sKey,
+    m_pCurveEditor->SetCurve(pText->Curve(m_Host.GlView().System()), pText->Kind, sKey,
                              tr(pFacts ? pFacts->pszTitle : pText->Key));
     m_pCurveEditor->show();
     m_pCurveEditor->raise();
 }
 
-void CPyrelabDlg::OnCurveEdited(bool bFinal)
+void CPyrelabCurves::OnCurveEdited(bool bFinal)
 {
     const KvEffectText *pText = KvEffectDescription::FindText(m_pCurveEditor->Key().toStdString());
     if (pText == nullptr)
         return;
     // A drag changes the effect as it goes and makes one undo step at its end.
     if (!m_pCurveBefore)
-        m_pCurveBefore = std::make_unique<EditState>(CurrentState());
-    pText->Edit(System()) = m_pCurveEditor->Curve();
+        m_pCurveBefore = std::make_unique<EditState>(m_Host.CurrentState());
+    pText->Edit(m_Host.GlView().System()) = m_pCurveEditor->Curve();
     if (bFinal) {
         const EditState before = *m_pCurveBefore;
         m_pCurveBefore.reset();
-        Commit(before);
+        m_Host.Commit(before);
         ShowCurveSwitches();
     }
 }
 
-void CPyrelabDlg::ShowFlipbookGrid(bool bPictureChanged)
+void CPyrelabCurves::ShowCurveSwitches()
 {
-    const KvParticleLook &look = m_pGlView->System().GetLook();
-    const int grid[3] = {look.HasFlipbook() ? look.Columns() : 0, look.HasFlipbook() ? look.Rows() : 0,
-                         look.HasFlipbook() ? look.Frames() : 0};
-    if (!bPictureChanged && std::equal(grid, grid + 3, m_nThumbnailGrid))
-        return;
-    std::copy(grid, grid + 3, m_nThumbnailGrid);
-    if (m_ThumbnailBase.isNull())
-        return;
-    if (grid[0] == 0) {
-        m_pTextureFrame->setPixmap(m_ThumbnailBase);
-        return;
-    }
-    // The cells as the sprites cut them, each frame numbered in reading
-    // order; cells past the last frame are dimmed.
-    QPixmap shown = m_ThumbnailBase;
-    QPainter painter(&shown);
-    const double w = static_cast<double>(shown.width()) / shown.devicePixelRatio();
-    const double h = static_cast<double>(shown.height()) / shown.devicePixelRatio();
-    const double cw = w / grid[0];
-    const double ch = h / grid[1];
-    QFont font = painter.font();
-    font.setPixelSize(std::max(6, static_cast<int>(std::min(cw, ch) / 2.5)));
-    painter.setFont(font);
-    for (int cell = 0; cell < grid[0] * grid[1]; ++cell) {
-        const QRectF r((cell % grid[0]) * cw, (cell / grid[0]) * ch, cw, ch);
-        if (cell >= grid[2]) {
-            painter.fillRect(r, QColor(0, 0, 0, 160));
-            continue;
-        }
-        if (std::min(cw, ch) >= 10.0) {
-            painter.setPen(Qt::black);
-            painter.drawText(r.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, QString::number(cell));
-            painter.setPen(Qt::yellow);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, QString::number(cell));
-        }
-    }
-    painter.setPen(QPen(QColor(255, 255, 0, 200), 0));
-    for (int c = 1; c < grid[0]; ++c)
-        painter.drawLine(QPointF(c * cw, 0), QPointF(c * cw, h));
-    for (int r = 1; r < grid[1]; ++r)
-        painter.drawLine(QPointF(0, r * ch), QPointF(w, r * ch));
-    painter.end();
-    m_pTextureFrame->setPixmap(shown);
-}
-
-void CPyrelabDlg::ShowCurveSwitches()
-{
-    ShowFlipbookGrid();
-    const KvCSystemeParticule &system = m_pGlView->System();
+    const KvCSystemeParticule &system = m_Host.GlView().System();
     for (std::size_t i = 0; i < m_CurveSwitches.size(); ++i) {
         const KvEffectText &text = KvEffectDescription::Texts[i];
         const bool bOn = text.Curve(system).IsOn();
-        m_bSettingControls = true;
+        m_bShowing = true;
         m_CurveSwitches[i]->setChecked(bOn);
-        m_bSettingControls = false;
+        m_bShowing = false;
         // The rows the curve replaces say so by greying.
         if (const CurveFacts *pFacts = FactsOf(text.Key)) {
             for (const char *pszRow : pFacts->pszEndRows) {
-                if (pszRow == nullptr)
-                    continue;
-                for (RowControls &row : m_Rows) {
-                    if (QLatin1String(row.pRow->pszKey) != QLatin1String(pszRow))
-                        continue;
-                    row.pSpin->setEnabled(!bOn);
-                    row.pEdit->setEnabled(!bOn);
-                    row.pLabel->setEnabled(!bOn);
-                }
+                if (pszRow != nullptr)
+                    m_Host.EnableRow(pszRow, !bOn);
             }
-            if (text.Kind == KvCurveKind::Colour && m_ColourButtons.size() > 1)
-                m_ColourButtons[1].pButton->setEnabled(!bOn);
         }
         // The editor follows undo, redo and loading; a curve switched off closes it.
         if (m_pCurveEditor != nullptr && m_pCurveEditor->Key() == QLatin1String(text.Key) && !m_pCurveBefore) {
