@@ -3,10 +3,10 @@
 // rows' or a piece's (grid, emitter outline, background, About), the undo
 // history, the timer and the mouse (handed to the camera) and the messages.
 // pyrelabdlg_layout.cpp places the controls in dialog units and builds the
-// menu; pyrelabdlg_rows.cpp binds the parameter rows and lists; the texture,
-// the emitter list, files and reload keep their code in pyrelabdlg_*.cpp.
-// The camera (pyrelabcamera.h), the timeline (pyrelabtimeline.h) and the
-// curves (pyrelabcurves.h) are pieces with their own state.
+// menu; pyrelabdlg_rows.cpp binds the parameter rows and lists; files and
+// reload keep their code in pyrelabdlg_*.cpp. The camera, the timeline, the
+// curves, the textures and the emitter list are pieces with their own state
+// (pyrelabhost.h).
 #include "pyrelabdlg.h"
 
 #include <QAction>
@@ -28,7 +28,9 @@
 #include "pyrelabapp.h"
 #include "pyrelabcamera.h"
 #include "pyrelabcurves.h"
+#include "pyrelabemitters.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
 #include "safename.h"
 #include "tools/kvdatafolder.h"
@@ -40,7 +42,9 @@ CPyrelabDlg::CPyrelabDlg(QWidget *pParent, const QString &sDataOption)
       m_pGlView(std::make_unique<CGlView>()), m_hIcon(CPyrelabApp::ApplicationIcon()),
       m_pCamera(std::make_unique<CPyrelabCamera>(*this)),
       m_pTimeline(std::make_unique<CPyrelabTimeline>(*this)),
-      m_pCurves(std::make_unique<CPyrelabCurves>(*this, *this))
+      m_pCurves(std::make_unique<CPyrelabCurves>(*this, *this)),
+      m_pTextures(std::make_unique<CPyrelabTextures>(*this, *this)),
+      m_pEmitters(std::make_unique<CPyrelabEmitters>(*this, *m_pTextures))
 {
     setWindowTitle(QStringLiteral("Pyrelab[*]"));
     FindData(sDataOption);
@@ -110,15 +114,13 @@ void CPyrelabDlg::OnInitDialog()
 
     // The view sets its scene up (and reads its texture) once the preview
     // has a context; the name is known now.
-    const std::string start = CGlView::StartTextureFile(m_pGlView->m_strTextureFolder);
-    m_sTexturePath = QFile::decodeName(QByteArray::fromStdString(start));
-    if (!QFileInfo(m_sTexturePath).isFile())
-        m_sTexturePath.clear();
+    m_pTextures->UseStartTexture();
     System().SetTextureName(CGlView::StartTextureName);
     ResetParameters();
     SelectByData(m_cbParticleType, System().GetParticuleType());
-    ShowTextureThumbnail();
-    BuildEmitterList();
+    m_pTextures->ShowTextureThumbnail();
+    m_pEmitters->BuildControls();
+    LayoutControls();
     m_SavedState = CurrentState();
     UpdateCommands();
     SetStatus(m_sDataProblem);
@@ -146,6 +148,21 @@ void CPyrelabDlg::OnPreviewFailed(const QString &sReason)
     // on, so the effect can still be edited and saved.
     qWarning("Pyrelab: the preview is not available: %s", qPrintable(sReason));
     ShowMessage(QStringLiteral("Pyrelab"), PreviewFailureMessage(sReason), QMessageBox::Warning);
+}
+
+void CPyrelabDlg::OnSceneReady()
+{
+    const QString sProblem = m_pTextures->SceneReady();
+    if (!sProblem.isEmpty() && m_sDataProblem.isEmpty()) {
+        m_sDataProblem = sProblem;
+        SetStatus(m_sDataProblem);
+    }
+    m_pEmitters->UploadOtherEmitterTextures();
+}
+
+void CPyrelabDlg::OnChangeTexture()
+{
+    m_pTextures->ChangeTexture(DefaultEffectFolder());
 }
 
 void CPyrelabDlg::OnShowGrid()
@@ -176,7 +193,7 @@ QColor CPyrelabDlg::AskColour(const QColor &initial, const QString &sTitle)
 
 EditState CPyrelabDlg::CurrentState() const
 {
-    return EditState::Capture(m_pGlView->m_Effect, m_pGlView->SelectedEmitter(), EmitterTexturePaths());
+    return EditState::Capture(m_pGlView->m_Effect, m_pGlView->SelectedEmitter(), m_pTextures->EmitterTexturePaths());
 }
 
 void CPyrelabDlg::Commit(const EditState &before)
@@ -193,15 +210,9 @@ void CPyrelabDlg::Commit(const EditState &before, int nSpinId, bool bHeld)
 
 void CPyrelabDlg::RestoreState(const EditState &state)
 {
-    if (RestoreEmitters(state))
+    if (m_pEmitters->RestoreEmitters(state))
         return;
-    const QString sTexturePath = QString::fromStdString(state.TexturePath);
-    if (sTexturePath != m_sTexturePath) {
-        QString sError;
-        if (UploadTexture(sTexturePath, &sError))
-            m_sTexturePath = sTexturePath;
-        ShowTextureThumbnail();
-    }
+    m_pTextures->RestoreTexture(QString::fromStdString(state.TexturePath));
     const EditState before = CurrentState();
     state.Restore(System());
     ShowSystemValues();

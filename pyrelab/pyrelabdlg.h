@@ -41,6 +41,8 @@ class CGlView;
 class CPreviewWidget;
 class CPyrelabCamera;
 class CPyrelabCurves;
+class CPyrelabEmitters;
+class CPyrelabTextures;
 class CPyrelabTimeline;
 class QAction;
 class QCheckBox;
@@ -75,14 +77,12 @@ public:
     ~CPyrelabDlg() override;
 
     // Converts a rectangle in dialog units into pixels for the dialog's font.
-    QRect MapDialogRect(const QRect &rDialogUnits) const;
+    QRect MapDialogRect(const QRect &rDialogUnits) const override;
 
     // The preview's view, which owns the edited effect.
     CGlView &GlView() override { return *m_pGlView; }
     // The selected emitter's particle system, which the rows edit.
     KvCSystemeParticule &System();
-    // The list of the effect's emitters beside the rows.
-    CEmitterList *EmitterList() const { return m_pEmitterList; }
     // The preview widget, or null where no OpenGL context can be made (the
     // control is then an empty black frame).
     CPreviewWidget *Preview() const override { return m_pPreview; }
@@ -102,8 +102,6 @@ public:
     bool CanRedo() const { return m_History.CanRedo(); }
     // The .part file last loaded or saved, empty before either.
     QString FilePath() const { return m_sFilePath; }
-    // The picture file the preview's texture was last read from.
-    QString TexturePath() const { return m_sTexturePath; }
     // The data folder found at start (absolute), empty when none was, and
     // its Textures folder, empty when there is none.
     QString DataFolder() const override { return m_sDataFolder; }
@@ -144,6 +142,8 @@ public:
     CPyrelabCamera &Camera() const { return *m_pCamera; }
     CPyrelabTimeline &Timeline() const { return *m_pTimeline; }
     CPyrelabCurves &Curves() const { return *m_pCurves; }
+    CPyrelabTextures &Textures() const { return *m_pTextures; }
+    CPyrelabEmitters &Emitters() const { return *m_pEmitters; }
 
 public slots:
     void OnReset();
@@ -262,45 +262,8 @@ private:
     // pyrelabdlg.cpp: the timer and the mouse, for the camera.
     void OnTimer();
     bool OnMouseWheel(QWheelEvent *pEvent);
-    // pyrelabdlg_texture.cpp
+    // The preview has its context: the emitters' pictures go into it.
     void OnSceneReady();
-    bool UploadTexture(const QString &sPath, QString *pError);
-    QString FindTextureFor(const QString &sName, const QString &sPartFile) const;
-    void ShowTextureThumbnail();
-    void OfferTextureCopy(const QString &sPartFile);
-    // pyrelabdlg_emitters.cpp: the emitter list and its commands, each an
-    // undo step; selecting an emitter is none.
-    void BuildEmitterList();
-    // Places the list left of the column (its right edge at nRight) from
-    // nTop to nBottom; answers the left edge it leaves the preview.
-    int LayoutEmitterList(int nRight, int nTop, int nBottom);
-    void FillEmitterList();
-    // Makes an emitter the one the rows, texture and outline show.
-    void SelectEmitterAt(std::size_t nIndex);
-    // Each emitter's picture file, in order.
-    std::vector<std::string> EmitterTexturePaths() const;
-    // Brings back a state of several emitters (or of one named or hidden);
-    // false, doing nothing, when both it and the effect are one plain emitter.
-    bool RestoreEmitters(const EditState &state);
-    // Gives the view these emitters: in place when there are as many as now
-    // (live particles fly on), else anew (their pictures to be uploaded).
-    void PutEmitters(std::vector<KvEffectEmitter> emitters, std::size_t nSelected);
-    // Uploads each emitter's picture where the preview shows another; the
-    // last failure in *pError and its file in *pFailed.
-    void UploadEmitterTextures(const QStringList &paths, QString *pError, QString *pFailed);
-    // Once the preview has its context: the pictures of the emitters other
-    // than the selected one, read before there was one to upload them to.
-    void UploadOtherEmitterTextures();
-    // OfferTextureCopy for the picture of every emitter, the selected one first.
-    void OfferTextureCopies(const QString &sPartFile);
-    void OnEmitterChosen(int nIndex);
-    void OnAddEmitter();
-    void OnDuplicateEmitter(int nIndex);
-    void OnDeleteEmitter(int nIndex);
-    void OnRenameEmitter(int nIndex, const QString &sName);
-    void OnMoveEmitter(int nFrom, int nTo);
-    void OnEmitterShown(int nIndex, bool bShown);
-    void OnSoloEmitter(int nIndex);
     // pyrelabdlg_reload.cpp: "Export..." (Ctrl+E).
     void OnExport();
     // pyrelabdlg_reload.cpp: the open file watched, reloaded when it changes.
@@ -328,7 +291,6 @@ private:
     QCheckBox *m_btnShowEmitter = nullptr;
     QComboBox *m_cbEmitterType = nullptr;
     QComboBox *m_cbParticleType = nullptr;
-    QLabel *m_pTextureFrame = nullptr;
     QPushButton *m_pQuit = nullptr;
     QToolButton *m_pMenuButton = nullptr;
     QMenu *m_pRecentMenu = nullptr;
@@ -359,30 +321,18 @@ private:
     int m_nFileRetries = 0;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 
-    CEmitterList *m_pEmitterList = nullptr;
-    // The picture of each emitter's texture, in emitter order; the selected
-    // emitter's entry stands in m_sTexturePath instead.
-    QStringList m_EmitterTextures;
-
     CEditHistory m_History;
     EditState m_SavedState;
     QString m_sFilePath;
-    QString m_sTexturePath;
     QString m_sDataFolder;
     QString m_sTextureFolder;
     QString m_sDataProblem;  // what the status line says about the data, if anything
     QColor m_Background;
-    // Texture copies the user declined, as "picture|folder", not offered again.
-    QSet<QString> m_DeclinedCopies;
-
-    // The texture's thumbnail shows the flipbook's grid and frame numbers
-    // over the picture (m_ThumbnailBase), drawn again when the grid changes.
-    void ShowFlipbookGrid(bool bPictureChanged = false);
-    QPixmap m_ThumbnailBase;
-    int m_nThumbnailGrid[3] = {0, 0, 0};  // columns, rows, frames last drawn
 
     // The pieces of the window; made before its controls, gone before the view.
     std::unique_ptr<CPyrelabCamera> m_pCamera;
     std::unique_ptr<CPyrelabTimeline> m_pTimeline;
     std::unique_ptr<CPyrelabCurves> m_pCurves;
+    std::unique_ptr<CPyrelabTextures> m_pTextures;
+    std::unique_ptr<CPyrelabEmitters> m_pEmitters;
 };

@@ -19,7 +19,9 @@
 #include "cglview.h"
 #include "object/kvparticulefile.h"
 #include "pyrelabeffectfile.h"
+#include "pyrelabemitters.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtextures.h"
 #include "safename.h"
 
 namespace {
@@ -127,7 +129,7 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
     WatchFile();
     AddRecentFile(m_sFilePath);
-    OfferTextureCopies(m_sFilePath);
+    m_pEmitters->OfferTextureCopies(m_sFilePath);
     m_SavedState = CurrentState();
     UpdateCommands();
     return true;
@@ -167,19 +169,19 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
             emitters[i].System.SetTextureName(effect.GetSystem(i).GetTextureName());
     }
     const std::size_t nSelected = emitters.size() == effect.GetEmitterCount() ? m_pGlView->SelectedEmitter() : 0;
-    PutEmitters(std::move(emitters), nSelected);
+    m_pEmitters->PutEmitters(std::move(emitters), nSelected);
     // The preview shows each file texture where the picture can be found;
     // otherwise the name is kept and the picture stays. The camera stays
     // too, as the grid does: it is the user's way of looking, not the
     // effect's ("Reset view" brings the start camera back).
     QStringList textures;
     for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i)
-        textures << FindTextureFor(QString::fromStdString(effect.GetSystem(i).GetTextureName()), sPath);
+        textures << m_pTextures->FindTextureFor(QString::fromStdString(effect.GetSystem(i).GetTextureName()), sPath);
     QString sTextureError, sTexture;
-    UploadEmitterTextures(textures, &sTextureError, &sTexture);
-    ShowTextureThumbnail();
+    m_pEmitters->UploadEmitterTextures(textures, &sTextureError, &sTexture);
+    m_pTextures->ShowTextureThumbnail();
     ShowSystemValues();
-    FillEmitterList();
+    m_pEmitters->FillEmitterList();
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
     WatchFile();
     AddRecentFile(m_sFilePath);

@@ -31,7 +31,9 @@
 #include "dialogunits.h"
 #include "pyrelabcamera.h"
 #include "pyrelabcurves.h"
+#include "pyrelabemitters.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
 
 namespace {
@@ -186,13 +188,8 @@ void CPyrelabDlg::BuildControls()
     auto *pMenu = new QMenu(m_pMenuButton);
     m_pMenuButton->setMenu(pMenu);
 
-    m_pTextureFrame = place(new QLabel(pStrip), IDC_TEXTURE_FRAME, bottom, QRect(345, 394, 44, 41));
-    m_pTextureFrame->setFrameShape(QFrame::Box);
-    m_pTextureFrame->setAlignment(Qt::AlignCenter);
-    m_pTextureFrame->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
-    auto *pChange = place(new QPushButton(QStringLiteral("Change"), pStrip), IDC_CHANGE_TEXTURE,
-                          bottom, QRect(345, 442, 45, 14));
-    pChange->setToolTip(tr("Pick the particles' texture: a BMP, PCX, TGA, PPM or PNG picture"));
+    m_pTextures->BuildControls();
+    QPushButton *pChange = m_pTextures->ChangeButton();
 
     // The choice lists, from the table. The closed lists are one line high;
     // each widens to its longest entry, within its group.
@@ -414,7 +411,7 @@ void CPyrelabDlg::LayoutControls()
     const int nGap = MapDialogRect(QRect(ParametersOrigin.x() - PreviewGap, 0, PreviewGap, 1)).width();
     // The emitter list stands between the preview and the column; the
     // timeline runs under the preview alone.
-    const int nPreviewRight = LayoutEmitterList(nLeft - nGap, corner.top(), nStripTop - 1);
+    const int nPreviewRight = m_pEmitters->Layout(nLeft - nGap, corner.top(), nStripTop - 1);
     const int nTimeline = m_pTimeline->Layout(corner.left(), nPreviewRight - 1, nStripTop);
     m_pPreviewCtrl->setGeometry(QRect(corner.topLeft(), QPoint(nPreviewRight - 1, nStripTop - 1 - nTimeline)));
 }

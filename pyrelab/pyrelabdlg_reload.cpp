@@ -12,6 +12,7 @@
 #include "cexportdlg.h"
 #include "cglview.h"
 #include "pyrelabdlg.h"
+#include "pyrelabtextures.h"
 #include "safename.h"
 
 namespace {
@@ -112,7 +113,7 @@ void CPyrelabDlg::OnExport()
 {
     CommitTypedValue();
     QStringList textureFiles;
-    for (const std::string &path : EmitterTexturePaths())
+    for (const std::string &path : m_pTextures->EmitterTexturePaths())
         textureFiles << QString::fromStdString(path);
     CExportDlg dialog(m_pGlView->m_Effect, m_sFilePath, m_sDataFolder, textureFiles, this);
     dialog.setObjectName(QStringLiteral("export"));

@@ -21,6 +21,7 @@
 #include "cglview.h"
 #include "cvalueedit.h"
 #include "pyrelabcurves.h"
+#include "pyrelabtextures.h"
 
 CValueEdit *CPyrelabDlg::Edit(int nId) const
 {
@@ -75,7 +76,7 @@ void CPyrelabDlg::OnReset()
 void CPyrelabDlg::UpdateData()
 {
     ShowColourButtons();
-    ShowFlipbookGrid();
+    m_pTextures->ShowFlipbookGrid();
     m_pCurves->ShowCurveSwitches();
     const KvCSystemeParticule &system = m_pGlView->System();
     for (RowControls &row : m_Rows) {

@@ -72,6 +72,8 @@ public:
     // rectangle in the window's dialog units placed in that panel.
     virtual QWidget *Panel(CPyrelabPanel panel) const = 0;
     virtual QRect PanelRect(CPyrelabPanel panel, const QRect &rDialogUnits) const = 0;
+    // A rectangle in dialog units, in the window's pixels.
+    virtual QRect MapDialogRect(const QRect &rDialogUnits) const = 0;
 
     // The data folder found at start (absolute; empty when none was) and its
     // Textures folder (empty when there is none).

@@ -19,6 +19,8 @@
 #include "dialogtest.h"
 #include "object/kvceffect.h"
 #include "object/kvparticulefile.h"
+#include "pyrelabemitters.h"
+#include "pyrelabtextures.h"
 #include "recordingdlg.h"
 
 using KvTest::ClickArrow;
@@ -41,7 +43,7 @@ QStringList Names(CPyrelabDlg &dlg)
 QStringList ListTexts(CPyrelabDlg &dlg)
 {
     QStringList texts;
-    QListWidget *pList = dlg.EmitterList()->List();
+    QListWidget *pList = dlg.Emitters().EmitterList()->List();
     for (int i = 0; i < pList->count(); ++i)
         texts << pList->item(i)->text();
     return texts;
@@ -49,7 +51,7 @@ QStringList ListTexts(CPyrelabDlg &dlg)
 
 void Press(CPyrelabDlg &dlg, const char *pszButton)
 {
-    QToolButton *pButton = dlg.EmitterList()->Button(QLatin1String(pszButton));
+    QToolButton *pButton = dlg.Emitters().EmitterList()->Button(QLatin1String(pszButton));
     QVERIFY(pButton);
     QVERIFY(pButton->isEnabled());
     QTest::mouseClick(pButton, Qt::LeftButton);
@@ -93,7 +95,7 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.EmitterList()->isVisible());
+    QVERIFY(dlg.Emitters().EmitterList()->isVisible());
     QCOMPARE(ListTexts(dlg), QStringList{QStringLiteral("Emitter 1")});
     QVERIFY(!dlg.IsModified());
 
@@ -102,10 +104,10 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
     QCOMPARE(Effect(dlg).GetEmitterCount(), 2u);
     QCOMPARE(dlg.GlView().SelectedEmitter(), 1u);
     QCOMPARE(ListTexts(dlg), (QStringList{QStringLiteral("Emitter 1"), QStringLiteral("Emitter 2")}));
-    QCOMPARE(dlg.EmitterList()->Current(), 1);
+    QCOMPARE(dlg.Emitters().EmitterList()->Current(), 1);
     QVERIFY(dlg.IsModified());
     QVERIFY(dlg.CanUndo());
-    QCOMPARE(dlg.TexturePath(),
+    QCOMPARE(dlg.Textures().TexturePath(),
              QString::fromStdString(CGlView::StartTextureFile(dlg.TextureFolder().toStdString())));
     QVERIFY(dlg.GlView().m_nTexture != 0);
 
@@ -121,12 +123,12 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
     QVERIFY(dlg.GlView().m_Effect.GetSystem(1).TextureId != dlg.GlView().m_Effect.GetSystem(2).TextureId);
 
     // Hide the first: one undo step; the preview goes on ticking it.
-    dlg.EmitterList()->List()->item(0)->setCheckState(Qt::Unchecked);
+    dlg.Emitters().EmitterList()->List()->item(0)->setCheckState(Qt::Unchecked);
     QVERIFY(!Effect(dlg).GetEmitter(0).Visible);
     QTRY_VERIFY(Effect(dlg).GetSystem(0).GetParticleCount() > 0);
     dlg.Undo();
     QVERIFY(Effect(dlg).GetEmitter(0).Visible);
-    QCOMPARE(dlg.EmitterList()->List()->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(dlg.Emitters().EmitterList()->List()->item(0)->checkState(), Qt::Checked);
     dlg.Undo();
     QCOMPARE(Effect(dlg).GetEmitterCount(), 2u);
     QCOMPARE(ListTexts(dlg), (QStringList{QStringLiteral("Emitter 1"), QStringLiteral("Emitter 2")}));
@@ -145,7 +147,7 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
     QVERIFY(saved.contains("<Emitter>\n<Name>Emitter 2 copy<#Name>\n"));
     QVERIFY(!dlg.IsModified());
     // What is shown is no part of the file: hiding is an undo step, no change.
-    dlg.EmitterList()->List()->item(1)->setCheckState(Qt::Unchecked);
+    dlg.Emitters().EmitterList()->List()->item(1)->setCheckState(Qt::Unchecked);
     QVERIFY(!dlg.IsModified());
     QVERIFY(dlg.CanUndo());
 
@@ -183,15 +185,15 @@ void PyrelabEmittersTest::theRowsEditTheSelectedEmitterOnly()
     QCOMPARE(Effect(dlg).GetSystem(1).GetMaxLifeSpan(), 11);
     QCOMPARE(Effect(dlg).GetSystem(0).GetMaxLifeSpan(), 10);
     // Choosing the first shows its values in the rows; the outline follows.
-    dlg.EmitterList()->List()->setCurrentRow(0);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(0);
     QCOMPARE(dlg.GlView().SelectedEmitter(), 0u);
     QCOMPARE(&dlg.System(), &Effect(dlg).GetSystem(0));
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("10"));
-    dlg.EmitterList()->List()->setCurrentRow(1);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(1);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("11"));
     // Choosing is no edit.
     const bool bCouldUndo = dlg.CanUndo();
-    dlg.EmitterList()->List()->setCurrentRow(0);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(0);
     dlg.Undo();
     QCOMPARE(Effect(dlg).GetSystem(1).GetMaxLifeSpan(), 10);
     QVERIFY(bCouldUndo);
@@ -206,12 +208,12 @@ void PyrelabEmittersTest::renameSoloMoveAndDeleteAreUndoSteps()
     QCOMPARE(Effect(dlg).GetEmitterCount(), 3u);
 
     // Rename in place; what a file cannot hold is left out.
-    dlg.EmitterList()->List()->item(0)->setText(QStringLiteral(" <flames> "));
+    dlg.Emitters().EmitterList()->List()->item(0)->setText(QStringLiteral(" <flames> "));
     QCOMPARE(Names(dlg).at(0), QStringLiteral("flames"));
     QCOMPARE(ListTexts(dlg).at(0), QStringLiteral("flames"));
 
     // Solo: the one alone; again: every one.
-    dlg.EmitterList()->List()->setCurrentRow(1);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(1);
     Press(dlg, "Solo");
     QVERIFY(!Effect(dlg).GetEmitter(0).Visible);
     QVERIFY(Effect(dlg).GetEmitter(1).Visible);
@@ -224,7 +226,7 @@ void PyrelabEmittersTest::renameSoloMoveAndDeleteAreUndoSteps()
     Press(dlg, "Up");
     QCOMPARE(Names(dlg), (QStringList{QStringLiteral("Emitter 2"), QStringLiteral("flames"), QStringLiteral("Emitter 3")}));
     QCOMPARE(dlg.GlView().SelectedEmitter(), 0u);
-    QVERIFY(!dlg.EmitterList()->Button(QStringLiteral("Up"))->isEnabled());
+    QVERIFY(!dlg.Emitters().EmitterList()->Button(QStringLiteral("Up"))->isEnabled());
     Press(dlg, "Down");
     Press(dlg, "Down");
     QCOMPARE(Names(dlg), (QStringList{QStringLiteral("flames"), QStringLiteral("Emitter 3"), QStringLiteral("Emitter 2")}));
@@ -239,7 +241,7 @@ void PyrelabEmittersTest::renameSoloMoveAndDeleteAreUndoSteps()
     Press(dlg, "Delete");
     Press(dlg, "Delete");
     QCOMPARE(Effect(dlg).GetEmitterCount(), 1u);
-    QVERIFY(!dlg.EmitterList()->Button(QStringLiteral("Delete"))->isEnabled());
+    QVERIFY(!dlg.Emitters().EmitterList()->Button(QStringLiteral("Delete"))->isEnabled());
 
     // Each step undone in turn, back to the window's start.
     int nSteps = 0;
@@ -281,7 +283,7 @@ void PyrelabEmittersTest::exportDrawsEveryShownEmitterWithItsPicture()
     };
     const Korvane::RgbImage whole = exportPicture(QStringLiteral("whole.png"));
     // The flames alone, as the preview shows them: another picture.
-    dlg.EmitterList()->List()->setCurrentRow(0);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(0);
     Press(dlg, "Solo");
     const Korvane::RgbImage flames = exportPicture(QStringLiteral("flames.png"));
     QCOMPARE(whole.width, 64);
@@ -299,8 +301,8 @@ void PyrelabEmittersTest::saveOffersToCopyThePictureOfAnyEmitter()
     QVERIFY(QFile::copy(KvTest::SourceDir() + QStringLiteral("/Data/Textures/spark.png"), sPicture));
     dlg.m_sOpenAnswer = sPicture;
     dlg.OnChangeTexture();
-    QCOMPARE(dlg.TexturePath(), sPicture);
-    dlg.EmitterList()->List()->setCurrentRow(0);
+    QCOMPARE(dlg.Textures().TexturePath(), sPicture);
+    dlg.Emitters().EmitterList()->List()->setCurrentRow(0);
 
     dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
     QVERIFY(QDir().mkpath(m_pTemp->filePath(QStringLiteral("effects"))));
@@ -311,7 +313,7 @@ void PyrelabEmittersTest::saveOffersToCopyThePictureOfAnyEmitter()
     QVERIFY(QFileInfo::exists(m_pTemp->filePath(QStringLiteral("Textures/mine.png"))));
     // The rows show what they showed.
     QCOMPARE(dlg.GlView().SelectedEmitter(), 0u);
-    QCOMPARE(dlg.EmitterList()->Current(), 0);
+    QCOMPARE(dlg.Emitters().EmitterList()->Current(), 0);
     QVERIFY(!dlg.IsModified());
 }
 

@@ -37,6 +37,7 @@
 #include "pyrelabcommandline.h"
 #include "pyrelablayout.h"
 #include "pyrelabsettings.h"
+#include "pyrelabtextures.h"
 #include "recordingdlg.h"
 #include "texturefile.h"
 
@@ -389,7 +390,7 @@ void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect()
     // Said where it went; the preview now shows the copy, and the effect is saved.
     QCOMPARE(dlg.m_Messages.size(), 1);
     QVERIFY2(dlg.m_Messages[0].contains(sCopy), qPrintable(dlg.m_Messages[0]));
-    QCOMPARE(dlg.TexturePath(), sCopy);
+    QCOMPARE(dlg.Textures().TexturePath(), sCopy);
     QVERIFY(!dlg.IsModified());
     QCOMPARE(ReadAll(sEffect), Formatted(dlg.System()));
 
@@ -397,7 +398,7 @@ void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect()
     RecordingDlg again;
     ShowAndWait(again);
     QVERIFY(again.LoadFrom(sEffect));
-    QCOMPARE(again.TexturePath(), sCopy);
+    QCOMPARE(again.Textures().TexturePath(), sCopy);
     // The engine's own rule finds it too.
     QCOMPARE(QFileInfo(QString::fromStdString(FindTextureFile(
                  again.System().GetTextureName(), {EffectTextureFolder(sEffect.toStdString())}))),
@@ -540,13 +541,13 @@ void PyrelabFilesTest::aPictureLargerThanTheLimitIsRefusedByChangeAndLoad()
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    const QString sBefore = dlg.TexturePath();
+    const QString sBefore = dlg.Textures().TexturePath();
     dlg.m_sOpenAnswer = Path("game/Textures/bomb.ppm");
     QTest::mouseClick(Control(dlg, 1043), Qt::LeftButton);
     QCOMPARE(dlg.m_Messages.size(), 1);
     QVERIFY2(dlg.m_Messages[0].contains("bomb.ppm\" could not be read"), qPrintable(dlg.m_Messages[0]));
     QVERIFY2(dlg.m_Messages[0].contains(sSize), qPrintable(dlg.m_Messages[0]));
-    QCOMPARE(dlg.TexturePath(), sBefore);
+    QCOMPARE(dlg.Textures().TexturePath(), sBefore);
 
     // An effect that names it loads, and says of its picture what "Change" says.
     KvCSystemeParticule effect;
@@ -558,7 +559,7 @@ void PyrelabFilesTest::aPictureLargerThanTheLimitIsRefusedByChangeAndLoad()
     QCOMPARE(dlg.m_Messages.size(), 2);
     QVERIFY2(dlg.m_Messages[1].contains("bomb.ppm\" could not be read"), qPrintable(dlg.m_Messages[1]));
     QVERIFY2(dlg.m_Messages[1].contains(sSize), qPrintable(dlg.m_Messages[1]));
-    QCOMPARE(dlg.TexturePath(), sBefore);
+    QCOMPARE(dlg.Textures().TexturePath(), sBefore);
     QCOMPARE(QString::fromStdString(dlg.System().GetTextureName()), QStringLiteral("bomb"));
 }
 
@@ -1013,7 +1014,7 @@ void PyrelabFilesTest::exportWritesAFrameASheetAndAGif()
 
     // The same picture as pyrelab-render gives with the same options: one job.
     if (kind != CExportDlg::Gif) {
-        CExportDlg again(dlg.System(), sFile, dlg.DataFolder(), dlg.TexturePath());
+        CExportDlg again(dlg.System(), sFile, dlg.DataFolder(), dlg.Textures().TexturePath());
         again.m_pKind->setCurrentIndex(kind);
         again.m_pWidth->setValue(48);
         again.m_pHeight->setValue(40);
@@ -1035,7 +1036,7 @@ void PyrelabFilesTest::exportShowsProgressAndCancelWritesNothing()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
-    CExportDlg exportDlg(dlg.System(), QString(), dlg.DataFolder(), dlg.TexturePath(), &dlg);
+    CExportDlg exportDlg(dlg.System(), QString(), dlg.DataFolder(), dlg.Textures().TexturePath(), &dlg);
     exportDlg.show();
     exportDlg.m_pKind->setCurrentIndex(CExportDlg::Gif);
     exportDlg.m_pWidth->setValue(64);

@@ -12,6 +12,7 @@
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "pyrelabdlg.h"
+#include "pyrelabemitters.h"
 #include "recordingdlg.h"
 
 namespace {
@@ -59,7 +60,7 @@ void PyrelabNoGlTest::reportsTheFailureAndKeepsWorking()
     QRect expected = dlg.MapDialogRect(QRect(7, 7, 365, 326));
     // and the emitter list beside the column.
     expected.setWidth(expected.width() - (pBar->isVisible() ? pBar->width() : 0) -
-                      dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
+                      dlg.MapDialogRect(QRect(0, 0, CPyrelabEmitters::EmitterListWidth + CPyrelabEmitters::EmitterListGap, 1)).width());
     const QWidget *pTimeline = dlg.findChild<QWidget *>(QStringLiteral("timeline"));
     QVERIFY(pTimeline);
     expected.setHeight(expected.height() - pTimeline->height());

@@ -35,7 +35,9 @@
 #include "object/kvtextureoutline.h"
 #include "pyrelabcamera.h"
 #include "pyrelabdlg.h"
+#include "pyrelabemitters.h"
 #include "pyrelablayout.h"
+#include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
 #include "recordingdlg.h"
 #include "pyrelabsamples.h"
@@ -232,7 +234,7 @@ void PyrelabDlgTest::placesControlsInDialogUnits()
         // timeline runs under the preview.
         if (nId == 103) {
             expected.setWidth(expected.width() - nBar -
-                              dlg.MapDialogRect(QRect(0, 0, CPyrelabDlg::EmitterListWidth + CPyrelabDlg::EmitterListGap, 1)).width());
+                              dlg.MapDialogRect(QRect(0, 0, CPyrelabEmitters::EmitterListWidth + CPyrelabEmitters::EmitterListGap, 1)).width());
             expected.setHeight(expected.height() - pTimeline->height());
             QCOMPARE(GeometryIn(dlg, *pTimeline).top(), expected.bottom() + 1);
         }
@@ -635,7 +637,7 @@ void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile()
              expected.GetParticuleType() == 2 ? QStringLiteral("Streak") : QStringLiteral("Textured billboard"));
     QCOMPARE(dlg.System().GetTextureName(), values.Texture);
     // The file's texture is found beside its folder and shown.
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QString::fromStdString(values.Texture));
+    QCOMPARE(QFileInfo(dlg.Textures().TexturePath()).fileName(), QString::fromStdString(values.Texture));
     QVERIFY(!Control<QLabel>(dlg, 1050)->pixmap().isNull());
     QVERIFY(!dlg.IsModified());
     QVERIFY(dlg.windowTitle().contains(file));
@@ -659,7 +661,7 @@ void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    const QString sTextureBefore = dlg.TexturePath();
+    const QString sTextureBefore = dlg.Textures().TexturePath();
     QVERIFY(dlg.LoadFrom(Path("odd.part")));
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 5000);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("5000"));
@@ -671,7 +673,7 @@ void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
     QCOMPARE(Control<QComboBox>(dlg, 1013)->currentText(), QStringLiteral("Emitter spiral"));
     // No such bitmap: the name is the file's, the picture stays.
     QCOMPARE(dlg.System().GetTextureName(), std::string("nowhere.bmp"));
-    QCOMPARE(dlg.TexturePath(), sTextureBefore);
+    QCOMPARE(dlg.Textures().TexturePath(), sTextureBefore);
     QCOMPARE(Formatted(dlg.System()), Formatted(odd));
 
     // A click goes on from the position the spin could show.
@@ -749,7 +751,7 @@ void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
     QCOMPARE(dlg.System().GetTextureName(), std::string("snowflake.png"));
-    QCOMPARE(QFileInfo(dlg.TexturePath()).fileName(), QStringLiteral("snowflake.png"));
+    QCOMPARE(QFileInfo(dlg.Textures().TexturePath()).fileName(), QStringLiteral("snowflake.png"));
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
     QVERIFY(!dlg.IsModified());
@@ -856,14 +858,14 @@ void PyrelabDlgTest::changeTextureLoadsAndNamesTheBitmap()
     QCOMPARE(dlg.System().GetTextureName(), std::string("fire.bmp"));
     QVERIFY(dlg.GlView().m_nTexture != 0);
     QCOMPARE(dlg.System().TextureId, static_cast<int>(dlg.GlView().m_nTexture));
-    QCOMPARE(dlg.TexturePath(), sBitmap);
+    QCOMPARE(dlg.Textures().TexturePath(), sBitmap);
     QVERIFY(!Control<QLabel>(dlg, 1050)->pixmap().isNull());
     QVERIFY(dlg.IsModified());
 
     // The saved effect names it; undo brings the old name and picture back.
     dlg.Undo();
     QCOMPARE(dlg.System().GetTextureName(), std::string("twirl"));
-    QVERIFY(QFileInfo(dlg.TexturePath()) == QFileInfo(QString::fromStdString(CGlView::StartTextureFile())));
+    QVERIFY(QFileInfo(dlg.Textures().TexturePath()) == QFileInfo(QString::fromStdString(CGlView::StartTextureFile())));
     QVERIFY(!dlg.IsModified());
 }
 
@@ -1240,14 +1242,14 @@ void PyrelabDlgTest::undoRestoresALoad()
     ShowAndWait(dlg);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     const QByteArray before = Formatted(dlg.System());
-    const QString sTexture = dlg.TexturePath();
+    const QString sTexture = dlg.Textures().TexturePath();
     QVERIFY(dlg.LoadFrom(Sample("fire.part")));
     QVERIFY(!dlg.IsModified());
     QVERIFY(Formatted(dlg.System()) != before);
 
     dlg.Undo();
     QCOMPARE(Formatted(dlg.System()), before);
-    QCOMPARE(dlg.TexturePath(), sTexture);
+    QCOMPARE(dlg.Textures().TexturePath(), sTexture);
     QCOMPARE(Control<QComboBox>(dlg, 1013)->currentText(), QStringLiteral("Emitter point"));
     QVERIFY(dlg.IsModified());
     dlg.Redo();

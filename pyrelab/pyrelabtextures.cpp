@@ -1,13 +1,14 @@
-// CPyrelabDlg's particle texture: the picture file behind the texture's name,
-// uploaded into the preview's context, its thumbnail, and the copy of a
-// picture from elsewhere into the texture folder beside a saved effect.
-#include "pyrelabdlg.h"
+// CPyrelabTextures: each emitter's picture, its upload into the preview's
+// context, the thumbnail, "Change", and the copy of a picture from elsewhere
+// into the texture folder beside a saved effect.
+#include "pyrelabtextures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "cglview.h"
 #include "cpreviewwidget.h"
+#include "edithistory.h"
+#include "pyrelabhost.h"
 #include "safename.h"
 #include "texturefile.h"
 #include "tools/kvsavefile.h"
@@ -60,45 +63,152 @@ QString CopyName(const QString &sTextureName, const QString &sPicture)
 
 } // namespace
 
-void CPyrelabDlg::OnSceneReady()
+CPyrelabTextures::CPyrelabTextures(CPyrelabHost &host, CPyrelabQuestions &questions, QObject *pParent)
+    : QObject(pParent), m_Host(host), m_Questions(questions)
+{
+}
+
+void CPyrelabTextures::BuildControls()
+{
+    const CPyrelabPanel bottom = CPyrelabPanel::Bottom;
+    QWidget *pStrip = m_Host.Panel(bottom);
+    m_pTextureFrame = new QLabel(pStrip);
+    m_pTextureFrame->setObjectName(QString::number(CPyrelabHost::IDC_TEXTURE_FRAME));
+    m_pTextureFrame->setGeometry(m_Host.PanelRect(bottom, QRect(345, 394, 44, 41)));
+    m_pTextureFrame->setFrameShape(QFrame::Box);
+    m_pTextureFrame->setAlignment(Qt::AlignCenter);
+    m_pTextureFrame->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
+    m_pChange = new QPushButton(QStringLiteral("Change"), pStrip);
+    m_pChange->setObjectName(QString::number(CPyrelabHost::IDC_CHANGE_TEXTURE));
+    m_pChange->setGeometry(m_Host.PanelRect(bottom, QRect(345, 442, 45, 14)));
+    m_pChange->setToolTip(tr("Pick the particles' texture: a BMP, PCX, TGA, PPM or PNG picture"));
+}
+
+void CPyrelabTextures::Pad()
+{
+    const qsizetype nCount = static_cast<qsizetype>(m_Host.GlView().m_Effect.GetEmitterCount());
+    while (m_Pictures.size() < nCount)
+        m_Pictures << QString();
+}
+
+QString CPyrelabTextures::TexturePath() const
+{
+    const qsizetype nSelected = static_cast<qsizetype>(m_Host.GlView().SelectedEmitter());
+    return nSelected < m_Pictures.size() ? m_Pictures[nSelected] : QString();
+}
+
+std::vector<std::string> CPyrelabTextures::EmitterTexturePaths() const
+{
+    std::vector<std::string> paths;
+    const std::size_t nCount = m_Host.GlView().m_Effect.GetEmitterCount();
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (static_cast<qsizetype>(i) < m_Pictures.size())
+            paths.push_back(m_Pictures[static_cast<qsizetype>(i)].toStdString());
+        else
+            paths.emplace_back();
+    }
+    return paths;
+}
+
+void CPyrelabTextures::SetTexturePath(const QString &sPath)
+{
+    Pad();
+    m_Pictures[static_cast<qsizetype>(m_Host.GlView().SelectedEmitter())] = sPath;
+}
+
+QString CPyrelabTextures::StartTexture() const
+{
+    return QFile::decodeName(
+        QByteArray::fromStdString(CGlView::StartTextureFile(m_Host.GlView().m_strTextureFolder)));
+}
+
+void CPyrelabTextures::UseStartTexture()
+{
+    // The view reads it once the preview has a context; the name is known now.
+    const QString sStart = StartTexture();
+    SetTexturePath(QFileInfo(sStart).isFile() ? sStart : QString());
+}
+
+void CPyrelabTextures::EmitterInserted(std::size_t nIndex)
+{
+    // The view counts the new emitter already; the others have their entries.
+    const qsizetype nOthers = static_cast<qsizetype>(m_Host.GlView().m_Effect.GetEmitterCount()) - 1;
+    while (m_Pictures.size() < nOthers)
+        m_Pictures << QString();
+    m_Pictures.insert(static_cast<qsizetype>(nIndex), QString());
+}
+
+void CPyrelabTextures::EmitterRemoved(std::size_t nIndex)
+{
+    if (static_cast<qsizetype>(nIndex) < m_Pictures.size())
+        m_Pictures.removeAt(static_cast<qsizetype>(nIndex));
+    Pad();
+}
+
+void CPyrelabTextures::EmitterMoved(std::size_t nFrom, std::size_t nTo)
+{
+    Pad();
+    m_Pictures.move(static_cast<qsizetype>(nFrom), static_cast<qsizetype>(nTo));
+}
+
+void CPyrelabTextures::SetEmitterTexturePaths(const QStringList &paths)
+{
+    m_Pictures = paths;
+    Pad();
+}
+
+QString CPyrelabTextures::SceneReady()
 {
     // The scene has read its start texture; an effect loaded before the
     // preview first showed brings its own picture.
-    const QString sStart = QFile::decodeName(
-        QByteArray::fromStdString(CGlView::StartTextureFile(m_pGlView->m_strTextureFolder)));
-    if (!m_sTexturePath.isEmpty() && QFileInfo(m_sTexturePath) != QFileInfo(sStart)) {
-        m_pPreview->makeCurrent();
-        m_pGlView->LoadTexture(QFile::encodeName(m_sTexturePath).toStdString());
-        m_pPreview->doneCurrent();
-    } else if (!m_sTexturePath.isEmpty() && m_pGlView->m_nTexture == 0 && m_sDataProblem.isEmpty()) {
-        m_sDataProblem = tr("The start texture could not be read (%1); sprites are drawn as plain "
-                            "squares until a texture is chosen with \"Change\".")
-                             .arg(QString::fromStdString(m_pGlView->LastError()));
-        SetStatus(m_sDataProblem);
+    CGlView &view = m_Host.GlView();
+    CPreviewWidget *pPreview = m_Host.Preview();
+    const QString sPath = TexturePath();
+    if (!sPath.isEmpty() && QFileInfo(sPath) != QFileInfo(StartTexture())) {
+        pPreview->makeCurrent();
+        view.LoadTexture(QFile::encodeName(sPath).toStdString());
+        pPreview->doneCurrent();
+    } else if (!sPath.isEmpty() && view.m_nTexture == 0) {
+        return tr("The start texture could not be read (%1); sprites are drawn as plain "
+                  "squares until a texture is chosen with \"Change\".")
+            .arg(QString::fromStdString(view.LastError()));
     }
-    UploadOtherEmitterTextures();
+    return QString();
 }
 
-bool CPyrelabDlg::UploadTexture(const QString &sPath, QString *pError)
+void CPyrelabTextures::RestoreTexture(const QString &sPath)
+{
+    if (sPath == TexturePath())
+        return;
+    QString sError;
+    if (UploadTexture(sPath, &sError))
+        SetTexturePath(sPath);
+    ShowTextureThumbnail();
+}
+
+bool CPyrelabTextures::UploadTexture(const QString &sPath, QString *pError)
 {
     // Textures belong to the preview's context; without one there is
     // nothing to upload to, but the file must still be a readable image.
-    const bool bContext = m_pPreview && m_pPreview->IsSceneReady();
+    CGlView &view = m_Host.GlView();
+    CPreviewWidget *pPreview = m_Host.Preview();
+    const bool bContext = pPreview && pPreview->IsSceneReady();
     if (bContext)
-        m_pPreview->makeCurrent();
-    const bool bLoaded = m_pGlView->LoadTexture(QFile::encodeName(sPath).toStdString());
+        pPreview->makeCurrent();
+    const bool bLoaded = view.LoadTexture(QFile::encodeName(sPath).toStdString());
     if (bContext)
-        m_pPreview->doneCurrent();
+        pPreview->doneCurrent();
     if (!bLoaded && pError)
-        *pError = QString::fromStdString(m_pGlView->LastError());
+        *pError = QString::fromStdString(view.LastError());
     return bLoaded;
 }
 
-void CPyrelabDlg::ShowTextureThumbnail()
+void CPyrelabTextures::ShowTextureThumbnail()
 {
+    const QString sPath = TexturePath();
     QImage image;
-    if (!m_sTexturePath.isEmpty())
-        image = QImageReader(m_sTexturePath).read();
+    if (!sPath.isEmpty())
+        image = QImageReader(sPath).read();
     if (image.isNull()) {
         m_pTextureFrame->clear();
         m_pTextureFrame->setToolTip(tr("No texture: sprites are drawn as plain squares"));
@@ -110,57 +220,59 @@ void CPyrelabDlg::ShowTextureThumbnail()
         image.scaled(inner, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_ThumbnailBase = m_pTextureFrame->pixmap();
     ShowFlipbookGrid(true);
-    m_pTextureFrame->setToolTip(SafeName(QDir::toNativeSeparators(m_sTexturePath)));
+    m_pTextureFrame->setToolTip(SafeName(QDir::toNativeSeparators(sPath)));
 }
 
-void CPyrelabDlg::OnChangeTexture()
+void CPyrelabTextures::ChangeTexture(const QString &sFallbackFolder)
 {
-    const QString sFolder = !m_sTexturePath.isEmpty() ? QFileInfo(m_sTexturePath).absolutePath()
-                            : !m_sTextureFolder.isEmpty() ? m_sTextureFolder
-                                                          : DefaultEffectFolder();
-    const QString sPath = AskOpenFileName(tr("Change texture"), PictureFilters, sFolder);
+    const QString sCurrent = TexturePath();
+    const QString sTextureFolder = m_Host.TextureFolder();
+    const QString sFolder = !sCurrent.isEmpty() ? QFileInfo(sCurrent).absolutePath()
+                            : !sTextureFolder.isEmpty() ? sTextureFolder
+                                                        : sFallbackFolder;
+    const QString sPath = m_Questions.AskOpenFileName(tr("Change texture"), PictureFilters, sFolder);
     if (sPath.isEmpty())
         return;
     const QString sName = QFileInfo(sPath).fileName();
-    const EditState before = CurrentState();
+    const EditState before = m_Host.CurrentState();
     QString sError;
     if (!UploadTexture(sPath, &sError)) {
         // The old texture stays, and so does its name: naming a texture the
         // preview does not show would save a file that lies about it.
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The texture \"%1\" could not be read:\n%2")
                         .arg(SafeName(QDir::toNativeSeparators(sPath)), sError),
                     QMessageBox::Warning);
         return;
     }
     // The thumbnail shows the choice; no message box needs to.
-    m_sTexturePath = sPath;
-    System().SetTextureName(sName.toStdString());
+    SetTexturePath(sPath);
+    m_Host.GlView().System().SetTextureName(sName.toStdString());
     ShowTextureThumbnail();
-    Commit(before);
+    m_Host.Commit(before);
 }
 
-QString CPyrelabDlg::FindTextureFor(const QString &sName, const QString &sPartFile) const
+QString CPyrelabTextures::FindTextureFor(const QString &sName, const QString &sPartFile) const
 {
     // Effects name their texture as the engine does: beside the effect in
     // its texture folder, else in the editor's own.
     const std::string file = FindTextureFile(
         sName.toStdString(), {EffectTextureFolder(QFile::encodeName(sPartFile).toStdString()),
-                              QFile::encodeName(m_sTextureFolder).toStdString()});
+                              QFile::encodeName(m_Host.TextureFolder()).toStdString()});
     if (file.empty())
         return QString();
     return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
 }
 
-void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
+void CPyrelabTextures::OfferTextureCopy(const QString &sPartFile)
 {
     // A .part file names its texture only: opened again (here, by the
     // engine, by the renderer) it shows the picture only where that name
     // leads to it, first of all in the Textures folder beside the effect's.
-    const QString sPicture = m_sTexturePath;
+    const QString sPicture = TexturePath();
     if (sPicture.isEmpty() || !QFileInfo(sPicture).isFile())
         return;
-    const QString sName = QString::fromStdString(System().GetTextureName());
+    const QString sName = QString::fromStdString(m_Host.GlView().System().GetTextureName());
     if (SamePicture(FindTextureFor(sName, sPartFile), sPicture))
         return;
     const QString sFolder = QDir::cleanPath(QFileInfo(sPartFile).absolutePath() + QStringLiteral("/../Textures"));
@@ -173,9 +285,9 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
         tr("The effect names its texture \"%1\", which is not in %2: opened anywhere but here, it "
            "will show untextured sprites until the picture is put there.")
             .arg(SafeName(sName), sShownFolder);
-    if (AskCopyTexture(sPicture, sFolder) == CopyChoice::DontCopy) {
+    if (m_Questions.AskCopyTexture(sPicture, sFolder) == CPyrelabQuestions::CopyChoice::DontCopy) {
         m_DeclinedCopies.insert(sDeclined);
-        ShowMessage(QLatin1String(ProgramName), sUntextured, QMessageBox::Warning);
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName), sUntextured, QMessageBox::Warning);
         return;
     }
 
@@ -190,7 +302,7 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
         const QString sRealFolder = QFileInfo(sFolder).canonicalFilePath();
         if (sReal.isEmpty() || sRealFolder.isEmpty() ||
             !sReal.startsWith(sRealFolder + QLatin1Char('/'))) {
-            ShowMessage(QLatin1String(ProgramName),
+            m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                         tr("The texture folder %1 holds \"%2\" as a link to %3, outside the "
                            "folder: %4 was not copied.\n%5")
                             .arg(sShownFolder, SafeName(target.fileName()),
@@ -205,7 +317,7 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
     const QString sShadow = QFile::decodeName(QByteArray::fromStdString(
         FindTextureFile(sName.toStdString(), {QFile::encodeName(sFolder).toStdString()})));
     if (!sShadow.isEmpty() && QFileInfo(sShadow) != QFileInfo(sTarget)) {
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The texture folder %1 already holds \"%2\", which the effect will show: "
                        "%3 was not copied.")
                         .arg(sShownFolder, SafeName(QFileInfo(sShadow).fileName()), sShownPicture),
@@ -213,9 +325,9 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
         return;
     }
     if (QFileInfo::exists(sTarget) && !SamePicture(sTarget, sPicture) &&
-        !AskReplaceTexture(sTarget)) {
+        !m_Questions.AskReplaceTexture(sTarget)) {
         m_DeclinedCopies.insert(sDeclined);
-        ShowMessage(QLatin1String(ProgramName), sUntextured, QMessageBox::Warning);
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName), sUntextured, QMessageBox::Warning);
         return;
     }
 
@@ -237,24 +349,24 @@ void CPyrelabDlg::OfferTextureCopy(const QString &sPartFile)
         }
     }
     if (!sError.isEmpty()) {
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The texture %1 could not be copied to %2:\n%3\n%4")
                         .arg(sShownPicture, sShownFolder, sError, sUntextured),
                     QMessageBox::Warning);
         return;
     }
-    m_sTexturePath = QDir::cleanPath(QFileInfo(sTarget).absoluteFilePath());
+    SetTexturePath(QDir::cleanPath(QFileInfo(sTarget).absoluteFilePath()));
     ShowTextureThumbnail();
-    ShowMessage(QLatin1String(ProgramName),
+    m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                 tr("The texture was copied to %1, in the texture folder beside the effect, where "
                    "the effect finds it.")
-                    .arg(SafeName(QDir::toNativeSeparators(m_sTexturePath))),
+                    .arg(SafeName(QDir::toNativeSeparators(TexturePath()))),
                 QMessageBox::Information);
 }
 
-void CPyrelabDlg::ShowFlipbookGrid(bool bPictureChanged)
+void CPyrelabTextures::ShowFlipbookGrid(bool bPictureChanged)
 {
-    const KvParticleLook &look = m_pGlView->System().GetLook();
+    const KvParticleLook &look = m_Host.GlView().System().GetLook();
     const int grid[3] = {look.HasFlipbook() ? look.Columns() : 0, look.HasFlipbook() ? look.Rows() : 0,
                          look.HasFlipbook() ? look.Frames() : 0};
     if (!bPictureChanged && std::equal(grid, grid + 3, m_nThumbnailGrid))
