@@ -9,6 +9,7 @@
 #include "cglview.h"
 #include "cpreviewwidget.h"
 #include "pyrelabdlg.h"
+#include "pyrelabfiles.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int RunEditorBench(const QString &sEffect, const QString &sData, QSize size, dou
 {
     CBenchDlg dlg(sData);
     dlg.show();
-    if (!dlg.LoadFrom(sEffect)) {
+    if (!dlg.Files().LoadFrom(sEffect)) {
         std::fprintf(stderr, "pyrelab: cannot open %s\n", qPrintable(sEffect));
         return 1;
     }

@@ -1,17 +1,16 @@
 // CPyrelabDlg: the particle editor's window. This file holds its life (built,
-// started, shown), where its data comes from, the commands that are not the
-// rows' or a piece's (grid, emitter outline, background, About), the undo
-// history, the timer and the mouse (handed to the camera) and the messages.
+// started, shown), where its data comes from, the commands that are no
+// piece's (reset, grid, emitter outline, background, About), the undo
+// history, and the timer and the mouse, which it hands to the camera.
 // pyrelabdlg_layout.cpp places the controls in dialog units and builds the
-// menu; pyrelabdlg_rows.cpp binds the parameter rows and lists; files and
-// reload keep their code in pyrelabdlg_*.cpp. The camera, the timeline, the
-// curves, the textures and the emitter list are pieces with their own state
-// (pyrelabhost.h).
+// menu, pyrelabdlg_rows.cpp binds the parameter rows and lists, and
+// pyrelabdlg_questions.cpp asks the user and closes the window. The camera,
+// the timeline, the curves, the textures, the emitter list, files and
+// reload, and export are pieces with their own state (pyrelabhost.h).
 #include "pyrelabdlg.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +28,8 @@
 #include "pyrelabcamera.h"
 #include "pyrelabcurves.h"
 #include "pyrelabemitters.h"
+#include "pyrelabexport.h"
+#include "pyrelabfiles.h"
 #include "pyrelabsettings.h"
 #include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
@@ -44,7 +45,9 @@ CPyrelabDlg::CPyrelabDlg(QWidget *pParent, const QString &sDataOption)
       m_pTimeline(std::make_unique<CPyrelabTimeline>(*this)),
       m_pCurves(std::make_unique<CPyrelabCurves>(*this, *this)),
       m_pTextures(std::make_unique<CPyrelabTextures>(*this, *this)),
-      m_pEmitters(std::make_unique<CPyrelabEmitters>(*this, *m_pTextures))
+      m_pEmitters(std::make_unique<CPyrelabEmitters>(*this, *m_pTextures)),
+      m_pFiles(std::make_unique<CPyrelabFiles>(*this, *this, *m_pEmitters, *m_pTextures)),
+      m_pExport(std::make_unique<CPyrelabExport>(*this, *this, *m_pFiles, *m_pTextures))
 {
     setWindowTitle(QStringLiteral("Pyrelab[*]"));
     FindData(sDataOption);
@@ -121,7 +124,8 @@ void CPyrelabDlg::OnInitDialog()
     m_pTextures->ShowTextureThumbnail();
     m_pEmitters->BuildControls();
     LayoutControls();
-    m_SavedState = CurrentState();
+    m_pFiles->MarkSaved();
+    connect(m_pFiles.get(), &CPyrelabFiles::FileStateChanged, this, &CPyrelabDlg::UpdateCommands);
     UpdateCommands();
     SetStatus(m_sDataProblem);
 
@@ -162,7 +166,20 @@ void CPyrelabDlg::OnSceneReady()
 
 void CPyrelabDlg::OnChangeTexture()
 {
-    m_pTextures->ChangeTexture(DefaultEffectFolder());
+    m_pTextures->ChangeTexture(m_pFiles->DefaultEffectFolder());
+}
+
+void CPyrelabDlg::OnSave()
+{
+    // The "Save" button asks for a file, as it always has.
+    m_pFiles->SaveAs();
+}
+
+void CPyrelabDlg::OpenAtStart(const QString &sPath)
+{
+    // As Load: a file that cannot be read says so and changes nothing, so
+    // the editor goes on with its start values.
+    m_pFiles->LoadFrom(sPath);
 }
 
 void CPyrelabDlg::OnShowGrid()
@@ -184,11 +201,6 @@ void CPyrelabDlg::OnBackgroundColour()
     m_pGlView->SetBackground(colour.redF(), colour.greenF(), colour.blueF());
     QSettings().setValue(QLatin1String(PyrelabSettings::Background), colour.name());
     RedrawPreview();
-}
-
-QColor CPyrelabDlg::AskColour(const QColor &initial, const QString &sTitle)
-{
-    return QColorDialog::getColor(initial, this, sTitle, QColorDialog::DontUseNativeDialog);
 }
 
 EditState CPyrelabDlg::CurrentState() const
@@ -252,7 +264,7 @@ void CPyrelabDlg::Redo()
 
 bool CPyrelabDlg::IsModified() const
 {
-    return !CurrentState().SameFile(m_SavedState);
+    return m_pFiles->IsModified();
 }
 
 void CPyrelabDlg::UpdateCommands()
@@ -260,7 +272,8 @@ void CPyrelabDlg::UpdateCommands()
     m_pUndoAction->setEnabled(m_History.CanUndo());
     m_pRedoAction->setEnabled(m_History.CanRedo());
     setWindowModified(IsModified());
-    const QString sFile = m_sFilePath.isEmpty() ? QString() : QFileInfo(m_sFilePath).fileName();
+    const QString sFilePath = m_pFiles->FilePath();
+    const QString sFile = sFilePath.isEmpty() ? QString() : QFileInfo(sFilePath).fileName();
     setWindowTitle(sFile.isEmpty() ? QStringLiteral("Pyrelab[*]")
                                    : QStringLiteral("Pyrelab - %1[*]").arg(sFile));
 }
@@ -327,12 +340,4 @@ void CPyrelabDlg::ShowAbout()
                                   : tr("none (no preview)");
     CAboutDlg about(sRenderer, this);
     about.exec();
-}
-
-void CPyrelabDlg::ShowMessage(const QString &sTitle, const QString &sText, QMessageBox::Icon icon)
-{
-    QMessageBox box(icon, sTitle, sText, QMessageBox::Ok, this);
-    // Messages quote names from files: a name is never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }

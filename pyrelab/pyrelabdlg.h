@@ -42,6 +42,8 @@ class CPreviewWidget;
 class CPyrelabCamera;
 class CPyrelabCurves;
 class CPyrelabEmitters;
+class CPyrelabExport;
+class CPyrelabFiles;
 class CPyrelabTextures;
 class CPyrelabTimeline;
 class QAction;
@@ -62,13 +64,6 @@ class CPyrelabDlg : public QDialog, public CPyrelabHost, public CPyrelabQuestion
 public:
     // Pixels of a drag on a row's label per step of its value.
     static constexpr int ScrubPixels = 4;
-    // Recent effects the menu offers.
-    static constexpr int MaxRecentFiles = 8;
-    // Dialog units: the width of the emitter list, which stands between the
-    // preview and the column of rows and takes its width from the preview,
-    // and the gap it leaves the preview.
-    static constexpr int EmitterListWidth = 62;
-    static constexpr int EmitterListGap = 4;
 
     // Builds the dialog, its preview and its rows, all at their start values.
     // The data folder (textures, sample effects) is found by the tools'
@@ -96,37 +91,18 @@ public:
     QLabel *StatusLine() const { return m_pStatus; }
 
     // Whether the effect differs from what was last loaded or saved (or from
-    // the start values before either).
+    // the start values before either): the window's title says so.
     bool IsModified() const;
     bool CanUndo() const { return m_History.CanUndo(); }
     bool CanRedo() const { return m_History.CanRedo(); }
-    // The .part file last loaded or saved, empty before either.
-    QString FilePath() const { return m_sFilePath; }
     // The data folder found at start (absolute), empty when none was, and
     // its Textures folder, empty when there is none.
     QString DataFolder() const override { return m_sDataFolder; }
     QString TextureFolder() const override { return m_sTextureFolder; }
-    // The effects the menu offers to open again, the latest first.
-    QStringList RecentFiles() const;
-    // Where the Load dialog starts: the open effect's folder, else the
-    // folder last used, else the sample effects' folder.
-    QString DefaultEffectFolder() const;
-    // Where the save dialog starts: the open effect's folder, else the folder
-    // last used, else the user's documents, else home; always a folder the
-    // user can write to and never the data folder the samples come from.
-    QString SaveFolder() const;
 
     // Sets every row, its spin and value box, and the emitter to the start
     // values; the camera, grid, texture and particle kind stay.
     void ResetParameters();
-    // Saves the effect to path; on failure says why in a message box and
-    // leaves any existing file as it was. Offers to copy a texture that the
-    // saved effect would not find beside it.
-    bool SaveTo(const QString &sPath);
-    // Reads a .part file into the effect: rows, emitter, particle kind and
-    // texture name. A file that cannot be read changes nothing and says why.
-    // No question about unsaved changes: the commands ask before.
-    bool LoadFrom(const QString &sPath);
     // The effect named on the command line: opened as Load opens it; one
     // that cannot be read is reported and the start values stay.
     void OpenAtStart(const QString &sPath);
@@ -144,16 +120,13 @@ public:
     CPyrelabCurves &Curves() const { return *m_pCurves; }
     CPyrelabTextures &Textures() const { return *m_pTextures; }
     CPyrelabEmitters &Emitters() const { return *m_pEmitters; }
+    CPyrelabFiles &Files() const { return *m_pFiles; }
+    CPyrelabExport &Export() const { return *m_pExport; }
 
 public slots:
     void OnReset();
     // The "Save" button: asks for a file, as it always has.
     void OnSave();
-    // Ctrl+S: saves to the open effect's file; asks only when there is none.
-    void OnSaveCurrent();
-    // Ctrl+Shift+S: always asks.
-    void OnSaveAs();
-    void OnLoad();
     void OnChangeTexture();
     void OnShowGrid();
     void OnShowEmitter();
@@ -264,19 +237,6 @@ private:
     bool OnMouseWheel(QWheelEvent *pEvent);
     // The preview has its context: the emitters' pictures go into it.
     void OnSceneReady();
-    // pyrelabdlg_reload.cpp: "Export..." (Ctrl+E).
-    void OnExport();
-    // pyrelabdlg_reload.cpp: the open file watched, reloaded when it changes.
-    void WatchFile();
-    void OnFileChanged();
-    void CheckFileChanged();
-    // pyrelabdlg_file.cpp
-    bool ConfirmDiscard(SaveReason reason);
-    bool SaveWithDialog();
-    void AddRecentFile(const QString &sPath);
-    void RemoveRecentFile(const QString &sPath);
-    void FillRecentMenu();
-    void OpenRecent(const QString &sPath);
 
     std::unique_ptr<CGlView> m_pGlView;
     QWidget *m_pPreviewCtrl = nullptr;  // control 103
@@ -293,7 +253,6 @@ private:
     QComboBox *m_cbParticleType = nullptr;
     QPushButton *m_pQuit = nullptr;
     QToolButton *m_pMenuButton = nullptr;
-    QMenu *m_pRecentMenu = nullptr;
     QAction *m_pUndoAction = nullptr;
     QAction *m_pRedoAction = nullptr;
     std::vector<RowControls> m_Rows;    // one for each row of the table, never resized after
@@ -312,18 +271,9 @@ private:
     bool m_bScrubMoved = false;
 
     QTimer m_Timer;
-    // Live reload: the watcher of the open file, a short wait for a writer
-    // to finish, and the bytes last read or written (a change to the same
-    // bytes, such as our own save, is none).
-    QFileSystemWatcher m_FileWatcher;
-    QTimer m_FileSettle;
-    QByteArray m_FileBytes;
-    int m_nFileRetries = 0;
     bool m_bSettingControls = false;  // true while the dialog fills its own lists
 
     CEditHistory m_History;
-    EditState m_SavedState;
-    QString m_sFilePath;
     QString m_sDataFolder;
     QString m_sTextureFolder;
     QString m_sDataProblem;  // what the status line says about the data, if anything
@@ -335,4 +285,6 @@ private:
     std::unique_ptr<CPyrelabCurves> m_pCurves;
     std::unique_ptr<CPyrelabTextures> m_pTextures;
     std::unique_ptr<CPyrelabEmitters> m_pEmitters;
+    std::unique_ptr<CPyrelabFiles> m_pFiles;
+    std::unique_ptr<CPyrelabExport> m_pExport;
 };

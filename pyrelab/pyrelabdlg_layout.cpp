@@ -32,6 +32,8 @@
 #include "pyrelabcamera.h"
 #include "pyrelabcurves.h"
 #include "pyrelabemitters.h"
+#include "pyrelabexport.h"
+#include "pyrelabfiles.h"
 #include "pyrelabsettings.h"
 #include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
@@ -320,7 +322,7 @@ void CPyrelabDlg::BuildControls()
 
     // Commands: buttons and check boxes.
     connect(pSave, &QPushButton::clicked, this, &CPyrelabDlg::OnSave);
-    connect(pLoad, &QPushButton::clicked, this, &CPyrelabDlg::OnLoad);
+    connect(pLoad, &QPushButton::clicked, m_pFiles.get(), &CPyrelabFiles::Load);
     connect(pReset, &QPushButton::clicked, this, &CPyrelabDlg::OnReset);
     connect(m_pQuit, &QPushButton::clicked, this, &CPyrelabDlg::accept);
     connect(pChange, &QPushButton::clicked, this, &CPyrelabDlg::OnChangeTexture);
@@ -432,14 +434,13 @@ void CPyrelabDlg::BuildMenu(QMenu *pMenu)
         connect(pAction, &QAction::triggered, pReceiver, slot);
         return pAction;
     };
-    addCommand(tr("&Load..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, this, &CPyrelabDlg::OnLoad);
-    m_pRecentMenu = pMenu->addMenu(tr("Load &recent"));
-    m_pRecentMenu->setObjectName(QStringLiteral("recent"));
-    connect(m_pRecentMenu, &QMenu::aboutToShow, this, &CPyrelabDlg::FillRecentMenu);
-    FillRecentMenu();
-    addCommand(tr("&Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, &CPyrelabDlg::OnSaveCurrent);
-    addCommand(tr("Save &As..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, this, &CPyrelabDlg::OnSaveAs);
-    addCommand(tr("&Export..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, this, &CPyrelabDlg::OnExport);
+    CPyrelabFiles *pFiles = m_pFiles.get();
+    addCommand(tr("&Load..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, pFiles, &CPyrelabFiles::Load);
+    pFiles->BuildRecentMenu(pMenu);
+    addCommand(tr("&Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, pFiles, &CPyrelabFiles::SaveCurrent);
+    addCommand(tr("Save &As..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, pFiles,
+               &CPyrelabFiles::SaveAs);
+    addCommand(tr("&Export..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, m_pExport.get(), &CPyrelabExport::Export);
     pMenu->addSeparator();
     m_pUndoAction = addCommand(tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, this, &CPyrelabDlg::Undo);
     m_pRedoAction = addCommand(tr("&Redo"),

@@ -17,6 +17,7 @@
 #include "cpreviewwidget.h"
 #include "pngwriter.h"
 #include "pyrelabdlg.h"
+#include "pyrelabfiles.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the editor's window did not appear\n");
         return 1;
     }
-    if (!sEffect.isEmpty() && !dlg.LoadFrom(sEffect))
+    if (!sEffect.isEmpty() && !dlg.Files().LoadFrom(sEffect))
         return 1;
     if (auto *pGrid = dlg.findChild<QCheckBox *>(QStringLiteral("1000")))
         pGrid->setChecked(true);

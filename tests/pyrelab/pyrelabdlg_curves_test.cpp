@@ -11,6 +11,7 @@
 #include "cglview.h"
 #include "dialogtest.h"
 #include "pyrelabcurves.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 
 using KvTest::Control;
@@ -248,7 +249,7 @@ void PyrelabCurvesTest::aLoadedEffectShowsItsCurvesAndSavesThemBack()
 {
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(KvTest::Sample("flash.part")));
+    QVERIFY(dlg.Files().LoadFrom(KvTest::Sample("flash.part")));
     for (const char *pszKey : {"SizeKeys", "BlendingKeys", "ColorKeys"})
         QVERIFY2(dlg.Curves().CurveSwitch(QLatin1String(pszKey))->isChecked(), pszKey);
     QVERIFY(!Control<CSpinArrows>(dlg, 1035)->isEnabled());
@@ -257,7 +258,7 @@ void PyrelabCurvesTest::aLoadedEffectShowsItsCurvesAndSavesThemBack()
     QVERIFY(!dlg.IsModified());
     QTemporaryDir folder;
     const QString sPath = folder.filePath(QStringLiteral("flash.part"));
-    QVERIFY(dlg.SaveTo(sPath));
+    QVERIFY(dlg.Files().SaveTo(sPath));
     QFile saved(sPath);
     QFile shipped(KvTest::Sample("flash.part"));
     QVERIFY(saved.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));

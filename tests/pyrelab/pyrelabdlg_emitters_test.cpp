@@ -21,6 +21,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabemitters.h"
 #include "pyrelabtextures.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 
 using KvTest::ClickArrow;
@@ -140,7 +141,7 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
 
     // Save writes every emitter, the first at the top level.
     const QString sFile = m_pTemp->filePath(QStringLiteral("layers.part"));
-    QVERIFY(dlg.SaveTo(sFile));
+    QVERIFY(dlg.Files().SaveTo(sFile));
     const QByteArray saved = ReadAll(sFile);
     QCOMPARE(saved, QByteArray::fromStdString(FormatParticuleEffect(Effect(dlg))));
     QCOMPARE(saved.count("<Emitter>\n"), 2);
@@ -154,7 +155,7 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
     // Reopened in a new window: the same emitters, all shown, byte for byte.
     RecordingDlg again;
     ShowAndWait(again);
-    QVERIFY(again.LoadFrom(sFile));
+    QVERIFY(again.Files().LoadFrom(sFile));
     QCOMPARE(Names(again), Names(dlg));
     QCOMPARE(ListTexts(again), (QStringList{QStringLiteral("Emitter 1"), QStringLiteral("Emitter 2"),
                                             QStringLiteral("Emitter 2 copy")}));
@@ -171,7 +172,7 @@ void PyrelabEmittersTest::addDuplicateHideUndoSaveReopen()
     QVERIFY(Effect(again).GetSystem(2).TextureId > 0);
 
     // Loading a one-emitter file brings the list back to one emitter.
-    QVERIFY(again.LoadFrom(KvTest::Sample("fire.part")));
+    QVERIFY(again.Files().LoadFrom(KvTest::Sample("fire.part")));
     QCOMPARE(ListTexts(again), QStringList{QStringLiteral("Emitter 1")});
     QCOMPARE(QByteArray::fromStdString(FormatParticuleEffect(Effect(again))), ReadAll(KvTest::Sample("fire.part")));
 }
@@ -260,7 +261,7 @@ void PyrelabEmittersTest::exportDrawsEveryShownEmitterWithItsPicture()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
-    QVERIFY(dlg.LoadFrom(KvTest::Sample("campfire.part")));
+    QVERIFY(dlg.Files().LoadFrom(KvTest::Sample("campfire.part")));
     QCOMPARE(Effect(dlg).GetEmitterCount(), 4u);
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
 
@@ -306,7 +307,7 @@ void PyrelabEmittersTest::saveOffersToCopyThePictureOfAnyEmitter()
 
     dlg.m_CopyChoice = CPyrelabDlg::CopyChoice::Copy;
     QVERIFY(QDir().mkpath(m_pTemp->filePath(QStringLiteral("effects"))));
-    QVERIFY(dlg.SaveTo(m_pTemp->filePath(QStringLiteral("effects/camp.part"))));
+    QVERIFY(dlg.Files().SaveTo(m_pTemp->filePath(QStringLiteral("effects/camp.part"))));
     // Asked once, for that picture only (the first emitter's is the editor's own).
     QCOMPARE(dlg.m_CopyAsked.size(), 1);
     QVERIFY(dlg.m_CopyAsked[0].startsWith(sPicture + QLatin1Char('|')));

@@ -38,6 +38,7 @@
 #include "pyrelablayout.h"
 #include "pyrelabsettings.h"
 #include "pyrelabtextures.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 #include "texturefile.h"
 
@@ -174,7 +175,7 @@ void PyrelabFilesTest::ctrlSSavesTheLoadedFileWithoutADialog()
     QVERIFY(!sFile.isEmpty());
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     QVERIFY(dlg.IsModified());
 
@@ -182,7 +183,7 @@ void PyrelabFilesTest::ctrlSSavesTheLoadedFileWithoutADialog()
     QCOMPARE(dlg.m_nSaveAsked, 0);
     QCOMPARE(ReadAll(sFile), Formatted(dlg.System()));
     QVERIFY(!dlg.IsModified());
-    QCOMPARE(dlg.FilePath(), QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(dlg.Files().FilePath(), QFileInfo(sFile).absoluteFilePath());
     // The sample's texture is in the editor's texture folder: nothing to offer.
     QVERIFY2(dlg.m_CopyAsked.isEmpty(), qPrintable(dlg.m_CopyAsked.join('\n')));
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
@@ -229,7 +230,7 @@ void PyrelabFilesTest::saveAsAlwaysAsks()
     const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     const QByteArray original = ReadAll(sFile);
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     const auto saveAs = [&] {
@@ -258,7 +259,7 @@ void PyrelabFilesTest::saveAsAlwaysAsks()
     QCOMPARE(dlg.m_nSaveAsked, 2);
     QCOMPARE(ReadAll(Path("other.part")), Formatted(dlg.System()));
     QCOMPARE(ReadAll(sFile), original);
-    QCOMPARE(dlg.FilePath(), QFileInfo(Path("other.part")).absoluteFilePath());
+    QCOMPARE(dlg.Files().FilePath(), QFileInfo(Path("other.part")).absoluteFilePath());
     QVERIFY(!dlg.IsModified());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - other.part[*]"));
 
@@ -273,7 +274,7 @@ void PyrelabFilesTest::theSaveButtonKeepsItsDialog()
     const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     dlg.m_sSaveAnswer = Path("button.part");
     QTest::mouseClick(Control(dlg, 1044), Qt::LeftButton);
@@ -310,7 +311,7 @@ void PyrelabFilesTest::loadWithUnsavedChangesAsks()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     if (hasFile)
-        QVERIFY(dlg.LoadFrom(sOpen));
+        QVERIFY(dlg.Files().LoadFrom(sOpen));
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     const QByteArray edited = Formatted(dlg.System());
     const int nMaxLife = dlg.System().GetMaxLifeSpan();
@@ -329,7 +330,7 @@ void PyrelabFilesTest::loadWithUnsavedChangesAsks()
     QCOMPARE(ReadAll(sOpen) == edited, bSave && hasFile);
     QCOMPARE(ReadAll(Path("named.part")) == edited, bSave && saveAnswered);
     if (loads) {
-        QCOMPARE(dlg.FilePath(), QFileInfo(sNext).absoluteFilePath());
+        QCOMPARE(dlg.Files().FilePath(), QFileInfo(sNext).absoluteFilePath());
         QCOMPARE(Formatted(dlg.System()), ReadAll(sNext));
         QVERIFY(!dlg.IsModified());
     } else {
@@ -348,7 +349,7 @@ void PyrelabFilesTest::loadUnchangedDoesNotAsk()
     QTest::mouseClick(Control(dlg, 1045), Qt::LeftButton);
     QCOMPARE(dlg.SaveChangesAsked(), 0);
     QCOMPARE(dlg.m_nOpenAsked, 1);
-    QCOMPARE(dlg.FilePath(), QFileInfo(Sample("smoke.part")).absoluteFilePath());
+    QCOMPARE(dlg.Files().FilePath(), QFileInfo(Sample("smoke.part")).absoluteFilePath());
 }
 
 void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect_data()
@@ -397,7 +398,7 @@ void PyrelabFilesTest::aTextureFromElsewhereIsCopiedBesideTheEffect()
     // Opened again, elsewhere than the picture's folder, the effect finds it.
     RecordingDlg again;
     ShowAndWait(again);
-    QVERIFY(again.LoadFrom(sEffect));
+    QVERIFY(again.Files().LoadFrom(sEffect));
     QCOMPARE(again.Textures().TexturePath(), sCopy);
     // The engine's own rule finds it too.
     QCOMPARE(QFileInfo(QString::fromStdString(FindTextureFile(
@@ -555,7 +556,7 @@ void PyrelabFilesTest::aPictureLargerThanTheLimitIsRefusedByChangeAndLoad()
     effect.SetParticuleType(3);
     effect.SetTextureName("bomb");
     QVERIFY(WriteParticuleSystem(effect, QFile::encodeName(Path("game/ParticuleSystem/bomb.part")).toStdString()));
-    QVERIFY(dlg.LoadFrom(Path("game/ParticuleSystem/bomb.part")));
+    QVERIFY(dlg.Files().LoadFrom(Path("game/ParticuleSystem/bomb.part")));
     QCOMPARE(dlg.m_Messages.size(), 2);
     QVERIFY2(dlg.m_Messages[1].contains("bomb.ppm\" could not be read"), qPrintable(dlg.m_Messages[1]));
     QVERIFY2(dlg.m_Messages[1].contains(sSize), qPrintable(dlg.m_Messages[1]));
@@ -596,28 +597,28 @@ void PyrelabFilesTest::recentEffectsAreRememberedAndOffered()
         RecordingDlg dlg;
         ShowAndWait(dlg);
         for (int i = 9; i >= 0; --i)
-            QVERIFY(dlg.LoadFrom(files[i]));
-        QVERIFY(dlg.LoadFrom(files[3]));
-        QStringList expected = files.mid(0, CPyrelabDlg::MaxRecentFiles);
+            QVERIFY(dlg.Files().LoadFrom(files[i]));
+        QVERIFY(dlg.Files().LoadFrom(files[3]));
+        QStringList expected = files.mid(0, CPyrelabFiles::MaxRecentFiles);
         expected.move(3, 0);
-        QCOMPARE(dlg.RecentFiles(), expected);
+        QCOMPARE(dlg.Files().RecentFiles(), expected);
         // A save counts too.
         dlg.m_sSaveAnswer = Path("saved.part");
         QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(dlg.RecentFiles().first(), QFileInfo(Path("saved.part")).absoluteFilePath());
-        QCOMPARE(dlg.RecentFiles().size(), CPyrelabDlg::MaxRecentFiles);
+        QCOMPARE(dlg.Files().RecentFiles().first(), QFileInfo(Path("saved.part")).absoluteFilePath());
+        QCOMPARE(dlg.Files().RecentFiles().size(), CPyrelabFiles::MaxRecentFiles);
     }
 
     // The next run offers them in its menu; choosing one opens it.
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const QList<QAction *> recent = RecentCommands(dlg);
-    QCOMPARE(recent.size(), CPyrelabDlg::MaxRecentFiles);
+    QCOMPARE(recent.size(), CPyrelabFiles::MaxRecentFiles);
     QCOMPARE(recent[0]->data().toString(), QFileInfo(Path("saved.part")).absoluteFilePath());
     QVERIFY2(recent[1]->text().startsWith("&2 " + QFileInfo(files[3]).fileName() + "  ("),
              qPrintable(recent[1]->text()));
     recent[1]->trigger();
-    QCOMPARE(dlg.FilePath(), files[3]);
+    QCOMPARE(dlg.Files().FilePath(), files[3]);
     QVERIFY(!dlg.IsModified());
 
     // With unsaved changes it asks first; Cancel keeps them.
@@ -625,7 +626,7 @@ void PyrelabFilesTest::recentEffectsAreRememberedAndOffered()
     dlg.m_SaveChoice = CPyrelabDlg::SaveChoice::Cancel;
     RecentCommands(dlg)[2]->trigger();
     QCOMPARE(dlg.SaveChangesAsked(), 1);
-    QCOMPARE(dlg.FilePath(), files[3]);
+    QCOMPARE(dlg.Files().FilePath(), files[3]);
     QVERIFY(dlg.IsModified());
 }
 
@@ -635,12 +636,12 @@ void PyrelabFilesTest::aRecentEffectThatIsGoneLeavesTheList()
     const QString sKept = CopySample("snow.part", QStringLiteral("kept.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sKept));
-    QVERIFY(dlg.LoadFrom(sGone));
+    QVERIFY(dlg.Files().LoadFrom(sKept));
+    QVERIFY(dlg.Files().LoadFrom(sGone));
     QVERIFY(QFile::remove(sGone));
     RecentCommands(dlg)[0]->trigger();
     QCOMPARE(dlg.m_Messages.size(), 1);
-    QCOMPARE(dlg.RecentFiles(), QStringList{QFileInfo(sKept).absoluteFilePath()});
+    QCOMPARE(dlg.Files().RecentFiles(), QStringList{QFileInfo(sKept).absoluteFilePath()});
 }
 
 void PyrelabFilesTest::theFolderLastUsedIsWhereDialogsStart()
@@ -653,7 +654,7 @@ void PyrelabFilesTest::theFolderLastUsedIsWhereDialogsStart()
         dlg.m_sOpenAnswer.clear();
         QTest::keyClick(&dlg, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(QFileInfo(dlg.m_sOpenFolder), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
-        QVERIFY(dlg.LoadFrom(sFile));
+        QVERIFY(dlg.Files().LoadFrom(sFile));
     }
     RecordingDlg dlg;
     ShowAndWait(dlg);
@@ -696,7 +697,7 @@ void PyrelabFilesTest::saveDialogsStartInAFolderTheUserCanWrite()
     QCOMPARE(QFileInfo(dlg.m_sOpenFolder), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
 
     // A sample opened: saved under its name, in the documents.
-    QVERIFY(dlg.LoadFrom(Sample("fire.part")));
+    QVERIFY(dlg.Files().LoadFrom(Sample("fire.part")));
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(suggestedFolder(dlg), QFileInfo(sDocuments));
     QCOMPARE(QFileInfo(dlg.m_sSaveSuggested).fileName(), QStringLiteral("fire.part"));
@@ -711,13 +712,13 @@ void PyrelabFilesTest::saveDialogsStartInAFolderTheUserCanWrite()
     const QString sMine = CopySample("snow.part", QStringLiteral("mine/snow.part"));
     const QString sLocked = CopySample("rain.part", QStringLiteral("locked/rain.part"));
     QVERIFY(!sMine.isEmpty() && !sLocked.isEmpty());
-    QVERIFY(dlg.LoadFrom(sMine));
+    QVERIFY(dlg.Files().LoadFrom(sMine));
     QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
     const auto unlock = qScopeGuard([this] {
         QFile::setPermissions(Path(QStringLiteral("locked")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
-    QVERIFY(dlg.LoadFrom(sLocked));
+    QVERIFY(dlg.Files().LoadFrom(sLocked));
     dlg.m_sSaveAnswer.clear();
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     if (QFileInfo(Path(QStringLiteral("locked"))).isWritable())
@@ -788,11 +789,11 @@ void PyrelabFilesTest::anEffectOnTheCommandLineOpensAsLoadDoes()
     QVERIFY(QDir::setCurrent(sSaved));
 
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
-    QCOMPARE(dlg.FilePath(), QFileInfo(sFile).absoluteFilePath());
+    QCOMPARE(dlg.Files().FilePath(), QFileInfo(sFile).absoluteFilePath());
     QCOMPARE(Formatted(dlg.System()), ReadAll(sFile));
     QVERIFY(!dlg.IsModified());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - spiral.part[*]"));
-    QCOMPARE(dlg.RecentFiles(), QStringList{QFileInfo(sFile).absoluteFilePath()});
+    QCOMPARE(dlg.Files().RecentFiles(), QStringList{QFileInfo(sFile).absoluteFilePath()});
     // Ctrl+S writes it back, without a dialog.
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dlg.m_nSaveAsked, 0);
@@ -835,9 +836,9 @@ void PyrelabFilesTest::aBadEffectOnTheCommandLineIsReportedAndTheStartValuesStay
     QCOMPARE(Formatted(dlg.System()), before);
     for (const CPyrelabRow &row : PyrelabRows)
         QCOMPARE(row.Facts().GetFrom(dlg.System()), row.Facts().GetFrom(start));
-    QVERIFY(dlg.FilePath().isEmpty());
+    QVERIFY(dlg.Files().FilePath().isEmpty());
     QVERIFY(!dlg.IsModified());
-    QVERIFY(dlg.RecentFiles().isEmpty());
+    QVERIFY(dlg.Files().RecentFiles().isEmpty());
     QVERIFY(dlg.isVisible());
 }
 
@@ -851,8 +852,8 @@ void PyrelabFilesTest::theProgramOpensTheEffectItIsGiven()
     const bool bAnswered = KvTest::AnswerModal<CPyrelabDlg>(
         [&] { CPyrelabApp().InitInstance(sFile); },
         [&](CPyrelabDlg *pDlg) {
-            QTRY_VERIFY(!pDlg->FilePath().isEmpty());
-            sOpened = pDlg->FilePath();
+            QTRY_VERIFY(!pDlg->Files().FilePath().isEmpty());
+            sOpened = pDlg->Files().FilePath();
             shown = Formatted(pDlg->System());
             bModified = pDlg->IsModified();
             pDlg->reject();
@@ -869,7 +870,7 @@ void PyrelabFilesTest::anEffectChangedOnDiskIsReloaded()
     const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     dlg.GlView().SetRotX(12.0);
     dlg.GlView().SetDistance(-14.0f);
     dlg.Edit(1007)->setFocus();
@@ -906,7 +907,7 @@ void PyrelabFilesTest::unsavedChangesAreAskedAboutBeforeAReload()
     const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     QVERIFY(dlg.IsModified());
     const QByteArray mine = Formatted(dlg.System());
@@ -939,7 +940,7 @@ void PyrelabFilesTest::ourOwnSaveIsNoChange()
     const QString sFile = CopySample("snow.part", QStringLiteral("snow.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!dlg.IsModified());
@@ -979,7 +980,7 @@ void PyrelabFilesTest::exportWritesAFrameASheetAndAGif()
     const QString sFile = CopySample("fire.part", QStringLiteral("fire.part"));
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(sFile));
+    QVERIFY(dlg.Files().LoadFrom(sFile));
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
     QAction *pExport = MenuCommand(dlg, QStringLiteral("Export..."));
     QVERIFY(pExport);

@@ -39,6 +39,7 @@
 #include "pyrelablayout.h"
 #include "pyrelabtextures.h"
 #include "pyrelabtimeline.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 #include "pyrelabsamples.h"
 
@@ -535,7 +536,7 @@ void PyrelabDlgTest::saveWritesWhatTheEngineWriterWrites()
     QVERIFY(written.endsWith("<Texture>twirl<#Texture>\n"));
     QVERIFY(dlg.m_Messages.isEmpty());
     QVERIFY(!dlg.IsModified());
-    QCOMPARE(dlg.FilePath(), QFileInfo(Path("effect.part")).absoluteFilePath());
+    QCOMPARE(dlg.Files().FilePath(), QFileInfo(Path("effect.part")).absoluteFilePath());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Pyrelab - effect.part[*]"));
 
     // Ctrl+S saves again, over the same file, with the new values, without
@@ -597,7 +598,7 @@ void PyrelabDlgTest::saveThatCannotWriteSaysSoAndKeepsTheOldFile()
     }
     // Still unsaved, and still to be asked about.
     QVERIFY(dlg.IsModified());
-    QVERIFY(dlg.FilePath().isEmpty());
+    QVERIFY(dlg.Files().FilePath().isEmpty());
 }
 
 void PyrelabDlgTest::loadSetsEveryControlAndSavesTheSameFile_data()
@@ -662,7 +663,7 @@ void PyrelabDlgTest::loadKeepsValuesOutsideARowsRange()
     RecordingDlg dlg;
     ShowAndWait(dlg);
     const QString sTextureBefore = dlg.Textures().TexturePath();
-    QVERIFY(dlg.LoadFrom(Path("odd.part")));
+    QVERIFY(dlg.Files().LoadFrom(Path("odd.part")));
     QCOMPARE(dlg.System().GetMaxLifeSpan(), 5000);
     QCOMPARE(dlg.Edit(1012)->text(), QStringLiteral("5000"));
     QCOMPARE(dlg.Spin(1011)->Pos(), 1000);
@@ -723,7 +724,7 @@ void PyrelabDlgTest::damagedLoadSaysSoAndChangesNothing()
     for (std::size_t i = 0; i < PyrelabRows.size(); ++i)
         QCOMPARE(dlg.Edit(PyrelabRows[i].nEditId)->text(), texts[static_cast<int>(i)]);
     QCOMPARE(Control<QComboBox>(dlg, 1013)->currentIndex(), 1);
-    QVERIFY(dlg.FilePath().isEmpty());
+    QVERIFY(dlg.Files().FilePath().isEmpty());
     QVERIFY(dlg.IsModified());
     QCOMPARE(int(dlg.CanUndo()), nUndo);
 }
@@ -747,7 +748,7 @@ void PyrelabDlgTest::cancelledFileDialogsChangeNothing()
 void PyrelabDlgTest::loadBeforeThePreviewShowsKeepsTheEffectsTexture()
 {
     RecordingDlg dlg;
-    QVERIFY(dlg.LoadFrom(Sample("snow.part")));
+    QVERIFY(dlg.Files().LoadFrom(Sample("snow.part")));
     ShowAndWait(dlg);
     QTRY_VERIFY(dlg.Preview()->IsSceneReady());
     QCOMPARE(dlg.System().GetTextureName(), std::string("snowflake.png"));
@@ -807,7 +808,7 @@ void PyrelabDlgTest::theRealSaveDialogAddsTheSuffixAndAsksBeforeReplacing()
     QCOMPARE(sSuffix, QStringLiteral("part"));
     QVERIFY(bQtDialog);
     QVERIFY2(dlg.m_Messages.isEmpty(), qPrintable(dlg.m_Messages.join('\n')));
-    QCOMPARE(dlg.FilePath(), Path("mine.part"));
+    QCOMPARE(dlg.Files().FilePath(), Path("mine.part"));
     QCOMPARE(ReadAll(Path("mine.part")), Formatted(dlg.System()));
 
     // Again onto the same name: the dialog asks; "No" keeps the old file.
@@ -1243,7 +1244,7 @@ void PyrelabDlgTest::undoRestoresALoad()
     ClickArrow(dlg, 1011, QLatin1Char('+'));
     const QByteArray before = Formatted(dlg.System());
     const QString sTexture = dlg.Textures().TexturePath();
-    QVERIFY(dlg.LoadFrom(Sample("fire.part")));
+    QVERIFY(dlg.Files().LoadFrom(Sample("fire.part")));
     QVERIFY(!dlg.IsModified());
     QVERIFY(Formatted(dlg.System()) != before);
 

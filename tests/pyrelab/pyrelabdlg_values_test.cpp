@@ -18,6 +18,7 @@
 #include "cpreviewwidget.h"
 #include "dialogtest.h"
 #include "pyrelablayout.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 
 using KvTest::ClickArrow;
@@ -225,7 +226,7 @@ void PyrelabValuesTest::aTypedValueCountsBeforeACommand()
     // the box shows.
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.SaveTo(Path("effect.part")));
+    QVERIFY(dlg.Files().SaveTo(Path("effect.part")));
     Type(dlg.Edit(1012), QStringLiteral("42"));
     QTest::keyClick(dlg.Edit(1012), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dlg.m_nSaveAsked, 0);
@@ -389,7 +390,7 @@ void PyrelabValuesTest::aLoadedValueOffTheStepShowsInFullInTheTooltip()
 
     RecordingDlg dlg;
     ShowAndWait(dlg);
-    QVERIFY(dlg.LoadFrom(Path("odd.part")));
+    QVERIFY(dlg.Files().LoadFrom(Path("odd.part")));
     QCOMPARE(dlg.Edit(1040)->text(), QStringLiteral("0.3"));
     QVERIFY2(Shown(dlg.Edit(1040)->toolTip()).contains(QStringLiteral("The effect holds 0.25;")),
              qPrintable(Shown(dlg.Edit(1040)->toolTip())));

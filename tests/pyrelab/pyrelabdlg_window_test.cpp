@@ -25,6 +25,7 @@
 #include "dialogtest.h"
 #include "pyrelablayout.h"
 #include "pyrelabsettings.h"
+#include "pyrelabfiles.h"
 #include "recordingdlg.h"
 
 using KvTest::Control;
@@ -559,7 +560,7 @@ void PyrelabWindowTest::dataIsFoundFromAnotherFolder()
     QCOMPARE(QFileInfo(dlg.DataFolder()), QFileInfo(KvTest::SourceDir() + "/Data"));
     QVERIFY(!dlg.StatusLine()->isVisible());
     QVERIFY(dlg.GlView().m_nTexture != 0);
-    QCOMPARE(QFileInfo(dlg.DefaultEffectFolder()), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
+    QCOMPARE(QFileInfo(dlg.Files().DefaultEffectFolder()), QFileInfo(KvTest::SourceDir() + "/Data/ParticuleSystem"));
 }
 
 

@@ -1,13 +1,12 @@
-// CPyrelabDlg's files and closing: load and save .part files, the file
-// dialogs, the recent effects and the folder last used (remembered between
-// runs), the effect named on the command line, and the unsaved-changes
-// question before a load and on Quit, Escape and the close box.
-#include "pyrelabdlg.h"
+// CPyrelabFiles: load and save, the file dialogs' folders, the recent
+// effects and the folder last used, the unsaved-changes question before a
+// load, and reading the open file again when another program changed it.
+#include "pyrelabfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +19,7 @@
 #include "object/kvparticulefile.h"
 #include "pyrelabeffectfile.h"
 #include "pyrelabemitters.h"
+#include "pyrelabfilewatch.h"
 #include "pyrelabsettings.h"
 #include "pyrelabtextures.h"
 #include "safename.h"
@@ -31,37 +31,58 @@ const QStringList EffectFilters = {QStringLiteral("Particle systems (*.part)"),
 
 } // namespace
 
-QString CPyrelabDlg::DefaultEffectFolder() const
+CPyrelabFiles::CPyrelabFiles(CPyrelabHost &host, CPyrelabQuestions &questions, CPyrelabEmitters &emitters,
+                             CPyrelabTextures &textures, QObject *pParent)
+    : QObject(pParent), m_Host(host), m_Questions(questions), m_Emitters(emitters), m_Textures(textures),
+      m_pWatch(std::make_unique<CPyrelabFileWatch>())
+{
+    connect(m_pWatch.get(), &CPyrelabFileWatch::Changed, this, &CPyrelabFiles::OnChangedOnDisk);
+}
+
+CPyrelabFiles::~CPyrelabFiles() = default;
+
+bool CPyrelabFiles::IsModified() const
+{
+    return !m_Host.CurrentState().SameFile(m_SavedState);
+}
+
+void CPyrelabFiles::MarkSaved()
+{
+    m_SavedState = m_Host.CurrentState();
+}
+
+QString CPyrelabFiles::DefaultEffectFolder() const
 {
     if (!m_sFilePath.isEmpty())
         return QFileInfo(m_sFilePath).absolutePath();
     const QString sLast = QSettings().value(QLatin1String(PyrelabSettings::LastFolder)).toString();
     if (!sLast.isEmpty() && QFileInfo(sLast).isDir())
         return sLast;
-    if (!m_sDataFolder.isEmpty()) {
-        const QDir samples(m_sDataFolder + QStringLiteral("/ParticuleSystem"));
+    if (const QString sDataFolder = m_Host.DataFolder(); !sDataFolder.isEmpty()) {
+        const QDir samples(sDataFolder + QStringLiteral("/ParticuleSystem"));
         if (samples.exists())
             return samples.absolutePath();
     }
     return QDir::currentPath();
 }
 
-QString CPyrelabDlg::SaveFolder() const
+QString CPyrelabFiles::SaveFolder() const
 {
     // Only a folder the user can write to, and never the shipped samples'
     // (root may write there, but an effect saved over a sample is lost at
     // the next update): the open effect's, the one last used, then the
     // user's own documents.
-    const auto usable = [this](const QString &sFolder) {
+    const QString sDataFolder = m_Host.DataFolder();
+    const auto usable = [&sDataFolder](const QString &sFolder) {
         if (sFolder.isEmpty())
             return false;
         const QFileInfo info(sFolder);
         if (!info.isDir() || !info.isWritable())
             return false;
-        if (m_sDataFolder.isEmpty())
+        if (sDataFolder.isEmpty())
             return true;
         const QString sClean = QDir::cleanPath(info.absoluteFilePath());
-        return sClean != m_sDataFolder && !sClean.startsWith(m_sDataFolder + QLatin1Char('/'));
+        return sClean != sDataFolder && !sClean.startsWith(sDataFolder + QLatin1Char('/'));
     };
     QStringList candidates;
     if (!m_sFilePath.isEmpty())
@@ -76,41 +97,35 @@ QString CPyrelabDlg::SaveFolder() const
     return QDir::homePath();
 }
 
-void CPyrelabDlg::OnSave()
+void CPyrelabFiles::SaveAs()
 {
-    CommitTypedValue();
+    m_Host.CommitTypedValue();
     SaveWithDialog();
 }
 
-void CPyrelabDlg::OnSaveAs()
+void CPyrelabFiles::SaveCurrent()
 {
-    CommitTypedValue();
-    SaveWithDialog();
-}
-
-void CPyrelabDlg::OnSaveCurrent()
-{
-    CommitTypedValue();
+    m_Host.CommitTypedValue();
     if (m_sFilePath.isEmpty())
         SaveWithDialog();
     else
         SaveTo(m_sFilePath);
 }
 
-bool CPyrelabDlg::SaveWithDialog()
+bool CPyrelabFiles::SaveWithDialog()
 {
     const QString sName = m_sFilePath.isEmpty() ? QStringLiteral("effect.part")
                                                  : QFileInfo(m_sFilePath).fileName();
     const QString sSuggested = QDir(SaveFolder()).filePath(sName);
-    const QString sPath = AskSaveFileName(tr("Save effect"), EffectFilters, QStringLiteral("part"), sSuggested);
+    const QString sPath = m_Questions.AskSaveFileName(tr("Save effect"), EffectFilters, QStringLiteral("part"), sSuggested);
     // A cancelled or failed save keeps the work where it is.
     return !sPath.isEmpty() && SaveTo(sPath);
 }
 
-bool CPyrelabDlg::SaveTo(const QString &sPath)
+bool CPyrelabFiles::SaveTo(const QString &sPath)
 {
     std::string error;
-    if (!WriteParticuleEffect(m_pGlView->m_Effect, QFile::encodeName(sPath).toStdString(), &error)) {
+    if (!WriteParticuleEffect(m_Host.GlView().m_Effect, QFile::encodeName(sPath).toStdString(), &error)) {
         // The reason names the file too ("cannot save to NAME: ..."): the
         // message names it once, in its first line.
         const QString sShown = SafeName(QDir::toNativeSeparators(sPath));
@@ -121,40 +136,40 @@ bool CPyrelabDlg::SaveTo(const QString &sPath)
             sReason = sReason.mid(nAt + sNamed.size());
             sReason[0] = sReason[0].toUpper();
         }
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The effect could not be saved to \"%1\":\n%2").arg(sShown, sReason),
                     QMessageBox::Warning);
         return false;
     }
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
-    WatchFile();
+    m_pWatch->Watch(m_sFilePath);
     AddRecentFile(m_sFilePath);
-    m_pEmitters->OfferTextureCopies(m_sFilePath);
-    m_SavedState = CurrentState();
-    UpdateCommands();
+    m_Emitters.OfferTextureCopies(m_sFilePath);
+    MarkSaved();
+    emit FileStateChanged();
     return true;
 }
 
-void CPyrelabDlg::OnLoad()
+void CPyrelabFiles::Load()
 {
-    CommitTypedValue();
+    m_Host.CommitTypedValue();
     // Asked first, as a document program asks: nothing is chosen in vain.
-    if (!ConfirmDiscard(SaveReason::Load))
+    if (!ConfirmDiscard(CPyrelabQuestions::SaveReason::Load))
         return;
-    const QString sPath = AskOpenFileName(tr("Load effect"), EffectFilters, DefaultEffectFolder());
+    const QString sPath = m_Questions.AskOpenFileName(tr("Load effect"), EffectFilters, DefaultEffectFolder());
     if (sPath.isEmpty())
         return;
     LoadFrom(sPath);
 }
 
-bool CPyrelabDlg::LoadFrom(const QString &sPath)
+bool CPyrelabFiles::LoadFrom(const QString &sPath)
 {
-    const EditState before = CurrentState();
+    const EditState before = m_Host.CurrentState();
     QString sError;
     KvCEffect read;
     std::vector<KvEffectEmitterValues> values;
     if (!ReadEffectFile(sPath, read, &sError, &values)) {
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The effect \"%1\" could not be loaded:\n%2")
                         .arg(SafeName(QDir::toNativeSeparators(sPath)), sError),
                     QMessageBox::Warning);
@@ -162,56 +177,50 @@ bool CPyrelabDlg::LoadFrom(const QString &sPath)
     }
     // Every emitter, shown; where a file names no texture the emitter keeps
     // the name it has (as one emitter always did).
-    const KvCEffect &effect = m_pGlView->m_Effect;
+    CGlView &view = m_Host.GlView();
+    const KvCEffect &effect = view.m_Effect;
     std::vector<KvEffectEmitter> emitters = read.GetEmitters();
     for (std::size_t i = 0; i < emitters.size(); ++i) {
         if (!values[i].Values.HasTexture && emitters.size() == effect.GetEmitterCount())
             emitters[i].System.SetTextureName(effect.GetSystem(i).GetTextureName());
     }
-    const std::size_t nSelected = emitters.size() == effect.GetEmitterCount() ? m_pGlView->SelectedEmitter() : 0;
-    m_pEmitters->PutEmitters(std::move(emitters), nSelected);
+    const std::size_t nSelected = emitters.size() == effect.GetEmitterCount() ? view.SelectedEmitter() : 0;
+    m_Emitters.PutEmitters(std::move(emitters), nSelected);
     // The preview shows each file texture where the picture can be found;
     // otherwise the name is kept and the picture stays. The camera stays
     // too, as the grid does: it is the user's way of looking, not the
     // effect's ("Reset view" brings the start camera back).
     QStringList textures;
     for (std::size_t i = 0; i < effect.GetEmitterCount(); ++i)
-        textures << m_pTextures->FindTextureFor(QString::fromStdString(effect.GetSystem(i).GetTextureName()), sPath);
+        textures << m_Textures.FindTextureFor(QString::fromStdString(effect.GetSystem(i).GetTextureName()), sPath);
     QString sTextureError, sTexture;
-    m_pEmitters->UploadEmitterTextures(textures, &sTextureError, &sTexture);
-    m_pTextures->ShowTextureThumbnail();
-    ShowSystemValues();
-    m_pEmitters->FillEmitterList();
+    m_Emitters.UploadEmitterTextures(textures, &sTextureError, &sTexture);
+    m_Textures.ShowTextureThumbnail();
+    m_Host.ShowSystemValues();
+    m_Emitters.FillEmitterList();
     m_sFilePath = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
-    WatchFile();
+    m_pWatch->Watch(m_sFilePath);
     AddRecentFile(m_sFilePath);
-    Commit(before);
-    m_SavedState = CurrentState();
-    UpdateCommands();
+    m_Host.Commit(before);
+    MarkSaved();
+    emit FileStateChanged();
     // Said as "Change" says it: the effect is in, its picture is not.
     if (!sTextureError.isEmpty())
-        ShowMessage(QLatin1String(ProgramName),
+        m_Questions.ShowMessage(QLatin1String(CPyrelabQuestions::ProgramName),
                     tr("The texture \"%1\" could not be read:\n%2")
                         .arg(SafeName(QDir::toNativeSeparators(sTexture)), sTextureError),
                     QMessageBox::Warning);
     return true;
 }
 
-void CPyrelabDlg::OpenAtStart(const QString &sPath)
-{
-    // As Load: a file that cannot be read says so and changes nothing, so
-    // the editor goes on with its start values.
-    LoadFrom(sPath);
-}
-
-QStringList CPyrelabDlg::RecentFiles() const
+QStringList CPyrelabFiles::RecentFiles() const
 {
     QStringList files = QSettings().value(QLatin1String(PyrelabSettings::RecentFiles)).toStringList();
     files.removeAll(QString());
     return files.mid(0, MaxRecentFiles);
 }
 
-void CPyrelabDlg::AddRecentFile(const QString &sPath)
+void CPyrelabFiles::AddRecentFile(const QString &sPath)
 {
     QStringList files = RecentFiles();
     files.removeAll(sPath);
@@ -222,7 +231,7 @@ void CPyrelabDlg::AddRecentFile(const QString &sPath)
     FillRecentMenu();
 }
 
-void CPyrelabDlg::RemoveRecentFile(const QString &sPath)
+void CPyrelabFiles::RemoveRecentFile(const QString &sPath)
 {
     QStringList files = RecentFiles();
     files.removeAll(sPath);
@@ -230,7 +239,7 @@ void CPyrelabDlg::RemoveRecentFile(const QString &sPath)
     FillRecentMenu();
 }
 
-void CPyrelabDlg::FillRecentMenu()
+void CPyrelabFiles::FillRecentMenu()
 {
     if (m_pRecentMenu == nullptr)
         return;
@@ -259,124 +268,61 @@ void CPyrelabDlg::FillRecentMenu()
     });
 }
 
-void CPyrelabDlg::OpenRecent(const QString &sPath)
+void CPyrelabFiles::OpenRecent(const QString &sPath)
 {
-    CommitTypedValue();
-    if (!ConfirmDiscard(SaveReason::Load))
+    m_Host.CommitTypedValue();
+    if (!ConfirmDiscard(CPyrelabQuestions::SaveReason::Load))
         return;
     if (!LoadFrom(sPath) && !QFileInfo::exists(sPath))
         RemoveRecentFile(sPath);  // gone: not offered again
 }
 
-bool CPyrelabDlg::ConfirmDiscard(SaveReason reason)
+bool CPyrelabFiles::ConfirmDiscard(CPyrelabQuestions::SaveReason reason)
 {
     if (!IsModified())
         return true;
-    switch (AskSaveChanges(reason)) {
-    case SaveChoice::Save:
+    switch (m_Questions.AskSaveChanges(reason)) {
+    case CPyrelabQuestions::SaveChoice::Save:
         // As Ctrl+S: the open file, else a name asked for. A cancelled or
         // failed save keeps the editor as it is, with the work.
         if (!m_sFilePath.isEmpty())
             return SaveTo(m_sFilePath);
         return SaveWithDialog();
-    case SaveChoice::Discard:
+    case CPyrelabQuestions::SaveChoice::Discard:
         return true;
-    case SaveChoice::Cancel:
+    case CPyrelabQuestions::SaveChoice::Cancel:
         break;
     }
     return false;
 }
 
-void CPyrelabDlg::accept()
+void CPyrelabFiles::BuildRecentMenu(QMenu *pMenu)
 {
-    CommitTypedValue();
-    if (ConfirmDiscard(SaveReason::Close))
-        QDialog::accept();
+    m_pRecentMenu = pMenu->addMenu(tr("Load &recent"));
+    m_pRecentMenu->setObjectName(QStringLiteral("recent"));
+    connect(m_pRecentMenu, &QMenu::aboutToShow, this, &CPyrelabFiles::FillRecentMenu);
+    FillRecentMenu();
 }
 
-void CPyrelabDlg::reject()
+void CPyrelabFiles::OnChangedOnDisk()
 {
-    CommitTypedValue();
-    if (ConfirmDiscard(SaveReason::Close))
-        QDialog::reject();
-}
-
-void CPyrelabDlg::done(int nResult)
-{
-    // The window's place and size for the next run.
-    QSettings().setValue(QLatin1String(PyrelabSettings::Geometry), saveGeometry());
-    QDialog::done(nResult);
-}
-
-QString CPyrelabDlg::AskOpenFileName(const QString &sCaption, const QStringList &filters,
-                                     const QString &sFolder)
-{
-    QFileDialog dialog(this, sCaption, sFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
-
-QString CPyrelabDlg::AskSaveFileName(const QString &sCaption, const QStringList &filters,
-                                     const QString &sDefaultSuffix, const QString &sSuggested)
-{
-    QFileDialog dialog(this, sCaption, QFileInfo(sSuggested).absolutePath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    // A name typed without extension gets .part; an existing file is only
-    // replaced after the user has said yes.
-    dialog.setDefaultSuffix(sDefaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.selectFile(QFileInfo(sSuggested).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
-
-CPyrelabDlg::SaveChoice CPyrelabDlg::AskSaveChanges(SaveReason reason)
-{
-    const QString sText = reason == SaveReason::Load
-                              ? tr("The effect has unsaved changes. Save them before loading another?")
-                              : tr("The effect has unsaved changes. Save them before quitting?");
-    QMessageBox box(QMessageBox::Question, QLatin1String(ProgramName), sText,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
-        return SaveChoice::Save;
-    case QMessageBox::Discard:
-        return SaveChoice::Discard;
-    default:
-        return SaveChoice::Cancel;
+    const QString sName = SafeName(QDir::toNativeSeparators(m_sFilePath));
+    // Typing in a value box counts as an edit too.
+    m_Host.CommitTypedValue();
+    if (IsModified() && !m_Questions.AskReloadChanged(m_sFilePath)) {
+        m_Host.SetStatus(tr("%1 changed on disk; your unsaved changes are kept (saving replaces the file).")
+                             .arg(sName));
+        return;
     }
-}
-
-CPyrelabDlg::CopyChoice CPyrelabDlg::AskCopyTexture(const QString &sTexture, const QString &sFolder)
-{
-    QMessageBox box(QMessageBox::Question, QLatin1String(ProgramName),
-                    tr("The texture %1 is not in the texture folder beside the effect (%2), where "
-                       "the effect looks for it when it is opened again.\n\nCopy it there?")
-                        .arg(SafeName(QDir::toNativeSeparators(sTexture)),
-                             SafeName(QDir::toNativeSeparators(sFolder))),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? CopyChoice::Copy : CopyChoice::DontCopy;
-}
-
-bool CPyrelabDlg::AskReplaceTexture(const QString &sExisting)
-{
-    QMessageBox box(QMessageBox::Warning, QLatin1String(ProgramName),
-                    tr("%1 already exists and is a different picture.\n\nReplace it?")
-                        .arg(SafeName(QDir::toNativeSeparators(sExisting))),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // The row being edited keeps the keyboard; the camera stays as Load keeps it.
+    QWidget *pFocus = QApplication::focusWidget();
+    const QString sPath = m_sFilePath;
+    if (!LoadFrom(sPath)) {
+        m_Host.SetStatus(tr("%1 changed on disk but could not be read again; the effect is as it was.")
+                             .arg(sName));
+        return;
+    }
+    if (pFocus && m_Host.Window()->isAncestorOf(pFocus))
+        pFocus->setFocus();
+    m_Host.SetStatus(tr("Reloaded %1: it changed on disk.").arg(sName));
 }
