@@ -4,8 +4,8 @@
 // current line is the emitter the rows edit. Buttons under the list add,
 // duplicate, delete, move up or down and solo an emitter.
 //
-// The list only reports what the user asks for; the dialog changes the
-// effect, records the undo step and fills the list again (SetEmitters).
+// The list only reports what the user asks for; CPyrelabEmitters changes
+// the effect, records the undo step and fills the list again (SetEmitters).
 #pragma once
 
 #include <QStringList>

@@ -11,20 +11,23 @@
 // right scrolls when the window is too short for it, and the strip under
 // the preview keeps its size. Each control that has an id carries it as its
 // object name ("1011", "1012", ...).
+//
+// The window holds the preview, the parameter rows and lists, the undo
+// history, the status line and the scene options; each other job is a piece
+// with its own state and controls, which the window makes and places and
+// which reaches the window through CPyrelabHost and the user through
+// CPyrelabQuestions (pyrelabhost.h): the camera (pyrelabcamera.h), the
+// timeline (pyrelabtimeline.h), the curves (pyrelabcurves.h), the textures
+// (pyrelabtextures.h), the emitter list (pyrelabemitters.h), files and
+// reload (pyrelabfiles.h) and export (pyrelabexport.h).
 #pragma once
 
 #include <QColor>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QPointer>
 #include <QRect>
-#include <QSet>
 #include <QString>
-#include <QStringList>
-#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include <memory>
@@ -36,7 +39,6 @@
 #include "pyrelabhost.h"
 #include "pyrelablayout.h"
 
-class CEmitterList;
 class CGlView;
 class CPreviewWidget;
 class CPyrelabCamera;
@@ -50,13 +52,11 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class KvCSystemeParticule;
-struct KvEffectEmitter;
 
 class CPyrelabDlg : public QDialog, public CPyrelabHost, public CPyrelabQuestions {
     Q_OBJECT
